@@ -1,0 +1,21 @@
+// Path rules: file-name extensions and trailing backslashes. Paths are ANSI
+// strings in buffers of PathBufferSize bytes unless a capacity is given.
+// A helper that cannot fit its result into the buffer leaves the path as it
+// was and returns 0; nothing is ever written past the buffer.
+#pragma once
+
+#include <cstddef>
+
+#include "wizard/path_buffers.h"
+
+// Replaces the text from the last dot on by the extension (given with its
+// dot) when no backslash follows that dot; otherwise appends the extension.
+int ReplaceExtension(char* path, const char* extension,
+                     std::size_t capacity = PathBufferSize);
+
+// Appends one backslash unless the path is empty or already ends with one.
+int AppendBackslash(char* path, std::size_t capacity = PathBufferSize);
+
+// Removes one trailing backslash from a path longer than three characters,
+// so a drive root such as C:\ keeps it.
+void StripBackslash(char* path);

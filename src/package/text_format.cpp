@@ -1,0 +1,48 @@
+#include "package/text_format.h"
+
+#include <cstdio>
+
+namespace {
+// Appends bytes to a bounded buffer; whatever does not fit is dropped.
+struct BoundedWriter {
+  char* out;
+  std::size_t room;  // characters that still fit before the terminator
+  std::size_t length = 0;
+
+  void Put(char c) {
+    if (length < room) out[length++] = c;
+  }
+  void Put(const char* s) {
+    while (*s) Put(*s++);
+  }
+};
+}  // namespace
+
+std::size_t FillTextDirective(char* out, std::size_t outSize, const char* text,
+                              char directive, const char* argument) {
+  BoundedWriter writer{out, outSize - 1};
+  bool filled = false;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p != '%') {
+      writer.Put(*p);
+    } else if (p[1] == '%') {
+      writer.Put('%');
+      ++p;
+    } else if (p[1] == directive && !filled) {
+      writer.Put(argument);
+      filled = true;
+      ++p;
+    } else {
+      writer.Put('%');  // anything else stands as it is
+    }
+  }
+  out[writer.length] = '\0';
+  return writer.length;
+}
+
+std::size_t FillTextNumber(char* out, std::size_t outSize, const char* text,
+                           long number) {
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "%ld", number);
+  return FillTextDirective(out, outSize, text, 'd', digits);
+}

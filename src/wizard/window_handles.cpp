@@ -1,0 +1,4 @@
+#include "wizard/window_handles.h"
+
+HWND MainWindow;
+HWND FrameDialog;

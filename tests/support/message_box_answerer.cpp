@@ -1,0 +1,98 @@
+#include "support/message_box_answerer.h"
+
+#include <algorithm>
+
+namespace testsupport {
+namespace {
+MessageBoxAnswerer* Current;  // one answerer per test process at a time
+
+// The static control that holds a message box's text.
+constexpr int MessageBoxTextId = 0xFFFF;
+
+std::string WindowText(HWND window) {
+  char text[2048] = "";
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+bool IsDialogBox(HWND window) {
+  char name[32] = "";
+  GetClassNameA(window, name, sizeof name);
+  return lstrcmpA(name, "#32770") == 0;
+}
+}  // namespace
+
+MessageBoxAnswerer::MessageBoxAnswerer() {
+  Current = this;
+  hook_ = SetWindowsHookExA(WH_CBT, HookProc, nullptr, GetCurrentThreadId());
+}
+
+MessageBoxAnswerer::~MessageBoxAnswerer() {
+  if (hook_) UnhookWindowsHookEx(hook_);
+  if (Current == this) Current = nullptr;
+}
+
+MessageBoxAnswerer& MessageBoxAnswerer::Answer(int button) {
+  answers_.push_back(button);
+  return *this;
+}
+
+bool MessageBoxAnswerer::AllExpected() const {
+  return std::all_of(seen_.begin(), seen_.end(),
+                     [](const SeenMessageBox& s) { return s.expected; });
+}
+
+LRESULT CALLBACK MessageBoxAnswerer::HookProc(int code, WPARAM wParam,
+                                              LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && Current != nullptr) {
+    HWND window = reinterpret_cast<HWND>(wParam);
+    // Wine may report the activation of other processes' windows to a
+    // thread hook: only this thread's boxes are ours to answer.
+    if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() &&
+        IsDialogBox(window) && GetDlgItem(window, MessageBoxTextId) != nullptr)
+      Current->OnActivate(window);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void MessageBoxAnswerer::OnActivate(HWND box) {
+  // A box is activated again when focus comes back to it; answer it once.
+  if (std::find(handled_.begin(), handled_.end(), box) != handled_.end()) return;
+  handled_.push_back(box);
+
+  SeenMessageBox seen;
+  seen.text = WindowText(GetDlgItem(box, MessageBoxTextId));
+  seen.caption = WindowText(box);
+  seen.owner = GetWindow(box, GW_OWNER);
+  for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
+    if (GetDlgItem(box, id) != nullptr) seen.buttons.push_back(id);
+  }
+  if (!answers_.empty()) {
+    seen.answer = answers_.front();
+    answers_.pop_front();
+  } else {
+    seen.expected = false;
+    seen.answer = IDOK;
+    for (int id : {IDCANCEL, IDNO}) {
+      if (GetDlgItem(box, id) != nullptr) {
+        seen.answer = id;
+        break;
+      }
+    }
+  }
+  seen_.push_back(seen);
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(seen.answer, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(box, seen.answer)));
+}
+
+std::string Describe(const std::vector<SeenMessageBox>& seen) {
+  std::string out;
+  for (const SeenMessageBox& box : seen) {
+    out += "[" + box.caption + "] \"" + box.text + "\" answered " +
+           std::to_string(box.answer) + (box.expected ? "" : " (unexpected)") +
+           "\n";
+  }
+  return out;
+}
+
+}  // namespace testsupport

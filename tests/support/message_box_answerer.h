@@ -1,0 +1,52 @@
+// Answers the message boxes of the calling thread through a WH_CBT hook:
+// each box that is activated takes the next queued button and is recorded
+// with its text, caption, owner and buttons. A box with no answer queued is
+// recorded as unexpected and closed with Cancel (or No, or OK, whichever it
+// has), so that a test never hangs.
+#pragma once
+
+#include <windows.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct SeenMessageBox {
+  std::string text;
+  std::string caption;
+  HWND owner = nullptr;
+  std::vector<int> buttons;  // IDOK, IDCANCEL, IDYES, ... that the box has
+  int answer = 0;            // the button that was pressed
+  bool expected = true;      // false when no answer was queued
+};
+
+class MessageBoxAnswerer {
+ public:
+  MessageBoxAnswerer();
+  ~MessageBoxAnswerer();
+  MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
+  MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
+
+  // Queues the button that the next box is answered with.
+  MessageBoxAnswerer& Answer(int button);
+  const std::vector<SeenMessageBox>& Seen() const { return seen_; }
+  // Answers queued but not used yet.
+  std::size_t Pending() const { return answers_.size(); }
+  bool AllExpected() const;
+
+ private:
+  static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam);
+  void OnActivate(HWND box);
+
+  HHOOK hook_ = nullptr;
+  std::deque<int> answers_;
+  std::vector<SeenMessageBox> seen_;
+  std::vector<HWND> handled_;
+};
+
+// One line per box, for failure messages.
+std::string Describe(const std::vector<SeenMessageBox>& seen);
+
+}  // namespace testsupport

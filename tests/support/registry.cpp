@@ -1,0 +1,72 @@
+#include "support/registry.h"
+
+#include <vector>
+
+namespace testsupport {
+
+bool ReadRegString(HKEY root, const std::string& key, const std::string& name,
+                   std::string* value) {
+  HKEY k;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS)
+    return false;
+  char data[4096];
+  DWORD type = 0, size = sizeof data;
+  LONG r = RegQueryValueExA(k, name.c_str(), nullptr, &type,
+                            reinterpret_cast<BYTE*>(data), &size);
+  RegCloseKey(k);
+  if (r != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
+    return false;
+  value->assign(data, size && data[size - 1] == '\0' ? size - 1 : size);
+  return true;
+}
+
+bool ReadRegDword(HKEY root, const std::string& key, const std::string& name,
+                  DWORD* value) {
+  HKEY k;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS)
+    return false;
+  DWORD type = 0, size = sizeof *value;
+  LONG r = RegQueryValueExA(k, name.c_str(), nullptr, &type,
+                            reinterpret_cast<BYTE*>(value), &size);
+  RegCloseKey(k);
+  return r == ERROR_SUCCESS && type == REG_DWORD;
+}
+
+bool WriteRegString(HKEY root, const std::string& key, const std::string& name,
+                    const std::string& value) {
+  HKEY k;
+  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k,
+                      nullptr) != ERROR_SUCCESS)
+    return false;
+  LONG r = RegSetValueExA(k, name.empty() ? nullptr : name.c_str(), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(value.c_str()),
+                          DWORD(value.size() + 1));
+  RegCloseKey(k);
+  return r == ERROR_SUCCESS;
+}
+
+bool DeleteRegTree(HKEY root, const std::string& key) {
+  HKEY k;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | KEY_WRITE, &k) == ERROR_SUCCESS) {
+    std::vector<std::string> children;
+    char name[256];
+    for (DWORD i = 0;; ++i) {
+      DWORD size = sizeof name;
+      if (RegEnumKeyExA(k, i, name, &size, nullptr, nullptr, nullptr, nullptr) !=
+          ERROR_SUCCESS)
+        break;
+      children.push_back(name);
+    }
+    RegCloseKey(k);
+    for (const std::string& child : children) DeleteRegTree(root, key + "\\" + child);
+  }
+  RegDeleteKeyA(root, key.c_str());
+  HKEY check;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &check) == ERROR_SUCCESS) {
+    RegCloseKey(check);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,4 @@
+# The Windows test executables; the native tree runs each under Wine.
+set(SETUP_WINDOWS_TESTS
+  harness_tests
+  package_tests)

@@ -1,0 +1,77 @@
+#!/bin/sh
+# Prepares the Wine side of a test run: the unprivileged test user (when run
+# as root), a private prefix inside the build tree (created once, without
+# waiting for Mono or Gecko downloads), a virtual X display when none is
+# given, and one wineserver kept alive until stop.sh.
+# Usage: start.sh BUILD/wine
+set -eu
+WINE_ROOT="$1"
+. "$(dirname "$0")/common.sh"
+
+"$(dirname "$0")/stop.sh" "$WINE_ROOT" >/dev/null 2>&1 || true
+mkdir -p "$WINE_ROOT"
+
+if [ -n "$wine_user" ]; then
+    if ! id -u "$wine_user" >/dev/null 2>&1; then
+        useradd --system --no-create-home --shell /usr/sbin/nologin "$wine_user"
+    fi
+    chown "$wine_user" "$WINE_ROOT"
+    if ! as_test_user test -w "$WINE_ROOT"; then
+        echo "start.sh: user $wine_user cannot reach $WINE_ROOT;" \
+             "put the build tree where other users can enter (o+x)" >&2
+        exit 1
+    fi
+fi
+as_test_user mkdir -p "$WINE_HOME_DIR" "$WINE_PREFIX_DIR"
+
+xvfb_pid=""
+display="${DISPLAY:-}"
+if [ -z "$display" ]; then
+    n=90
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do
+        n=$((n + 1))
+    done
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WINE_ROOT/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    display=":$n"
+    i=0
+    while [ ! -e "/tmp/.X11-unix/X$n" ]; do
+        i=$((i + 1))
+        if [ $i -gt 100 ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+            echo "start.sh: Xvfb did not start" >&2
+            cat "$WINE_ROOT/xvfb.log" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+fi
+DISPLAY="$display"
+export DISPLAY
+
+{
+    echo "DISPLAY='$display'"
+    echo "XVFB_PID='$xvfb_pid'"
+    echo "SETUP_WINE_ARCH='${SETUP_WINE_ARCH:-win32}'"
+} >"$WINE_STATE"
+
+# One persistent wineserver for the whole run, so each test starts fast.
+wine_env wineserver -p >"$WINE_ROOT/wineserver.log" 2>&1
+if [ ! -f "$WINE_PREFIX_DIR/system.reg" ]; then
+    if [ "${SETUP_WINE_ARCH:-win32}" = win32 ]; then
+        wine_env WINEARCH=win32 "$(wine_loader)" wineboot -i >"$WINE_ROOT/wineboot.log" 2>&1
+    else
+        wine_env "$(wine_loader)" wineboot -i >"$WINE_ROOT/wineboot.log" 2>&1
+    fi
+    # All windows on one virtual desktop: without a window manager, each
+    # top-level window (every message box) would otherwise wait for X to map
+    # and focus it.
+    wine_env "$(wine_loader)" reg add 'HKCU\Software\Wine\Explorer' \
+        /v Desktop /d Default /f >>"$WINE_ROOT/wineboot.log" 2>&1
+    wine_env "$(wine_loader)" reg add 'HKCU\Software\Wine\Explorer\Desktops' \
+        /v Default /d 1024x768 /f >>"$WINE_ROOT/wineboot.log" 2>&1
+    # The desktop that wineboot started has no virtual desktop yet: restart.
+    wine_env wineserver -k >/dev/null 2>&1 || true
+    wine_env wineserver -w >/dev/null 2>&1 || true
+    wine_env wineserver -p >>"$WINE_ROOT/wineserver.log" 2>&1
+fi
+echo "Wine ready: prefix $WINE_PREFIX_DIR, display $display, user ${wine_user:-$(id -un)}"
