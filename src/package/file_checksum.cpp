@@ -4,7 +4,7 @@
 #include "package/file_io.h"
 #include "package/memory.h"
 
-uint32_t ComputeFileChecksum(HANDLE file) {
+uint32_t ComputeFileChecksum(FileHandle file) {
   uint32_t remaining = QueryFileLength(file);
   uint32_t c = 0;
   uint8_t* buffer = nullptr;

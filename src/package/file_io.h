@@ -1,12 +1,17 @@
-// File primitives: thin wrappers over the Windows file API. A file handle is
-// the Windows handle; InvalidFile (-1) stands for no file.
+// File primitives: thin wrappers over the system's file API. In the program
+// a file handle is the Windows handle and InvalidFile (-1) stands for no file.
+// The native build (tests, fuzzing, benchmarks of the portable code) has a
+// POSIX implementation over file descriptors.
 #pragma once
-
-#include <windows.h>
 
 #include <cstdint>
 
-const HANDLE InvalidFile = INVALID_HANDLE_VALUE;
+#ifdef _WIN32
+using FileHandle = void*;  // HANDLE
+#else
+using FileHandle = intptr_t;  // a file descriptor
+#endif
+const FileHandle InvalidFile = FileHandle(-1);
 
 enum OpenMode : int {
   OpenRead = 0,       // GENERIC_READ, shared for reading (also any other value)
@@ -19,19 +24,19 @@ enum WriteResult : int { WriteOk = 0, WriteFailed = 2, WriteShort = 3 };
 
 constexpr uint32_t SeekFailed = 0xFFFFFFFF;
 
-HANDLE OpenExistingFile(const char* path, int mode);
+FileHandle OpenExistingFile(const char* path, int mode);
 // Creates or truncates a file for writing, no sharing.
-HANDLE CreateOutputFile(const char* path);
+FileHandle CreateOutputFile(const char* path);
 // 0 when exactly count bytes arrived; 1 when the read failed or came short.
-int ReadExact(HANDLE file, void* buffer, uint32_t count);
+int ReadExact(FileHandle file, void* buffer, uint32_t count);
 // The number of bytes read; 0 on failure or at the end of the file.
-uint32_t ReadAvailable(HANDLE file, void* buffer, uint32_t count);
-int WriteExact(HANDLE file, const void* buffer, uint32_t count);
-uint32_t TellFile(HANDLE file);
-uint32_t SeekFromStart(HANDLE file, uint32_t offset);
-uint32_t SeekFromCurrent(HANDLE file, int32_t distance);
-uint32_t SeekFromEnd(HANDLE file, int32_t distance);
+uint32_t ReadAvailable(FileHandle file, void* buffer, uint32_t count);
+int WriteExact(FileHandle file, const void* buffer, uint32_t count);
+uint32_t TellFile(FileHandle file);
+uint32_t SeekFromStart(FileHandle file, uint32_t offset);
+uint32_t SeekFromCurrent(FileHandle file, int32_t distance);
+uint32_t SeekFromEnd(FileHandle file, int32_t distance);
 // The file's length; the position is left where it was.
-uint32_t QueryFileLength(HANDLE file);
+uint32_t QueryFileLength(FileHandle file);
 // Non-zero when the handle was closed.
-int CloseFile(HANDLE file);
+int CloseFile(FileHandle file);

@@ -27,6 +27,11 @@ void* AllocWithRetry(std::size_t size, bool zeroed) {
   return block;
 }
 
+void* AllocOnce(std::size_t size) {
+  if (ShouldFail()) return nullptr;
+  return TryAlloc(size, true);
+}
+
 void FreeBlock(void* block) { std::free(block); }
 
 void FailNthAllocation(unsigned n) { FailCountdown = n; }

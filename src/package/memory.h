@@ -34,6 +34,10 @@ void FreeAndClear(T*& variable) {
   }
 }
 
+// One try, zero-filled, no heap compaction: the decoder's buffers, window and
+// tables. Null on failure. Released with FreeBlock.
+void* AllocOnce(std::size_t size);
+
 // Test support: make the Nth allocation from now on fail (both of its
 // tries); 0 switches the failure off.
 void FailNthAllocation(unsigned n);

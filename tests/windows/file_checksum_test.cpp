@@ -25,7 +25,7 @@ TEST(ComputeFileChecksum, MatchesTheChecksumOfTheWholeContent) {
   for (std::size_t size : {0u, 3u, 4u, 16383u, 16384u, 16385u, 40000u}) {
     ScratchDir dir;
     std::string content = Pattern(size);
-    HANDLE file = OpenExistingFile(dir.WriteFile("c.bin", content).c_str(), 0);
+    FileHandle file = OpenExistingFile(dir.WriteFile("c.bin", content).c_str(), 0);
     ASSERT_NE(InvalidFile, file);
     EXPECT_EQ(ComputeChecksum(content.data(), uint32_t(size), 0),
               ComputeFileChecksum(file))
@@ -37,7 +37,7 @@ TEST(ComputeFileChecksum, MatchesTheChecksumOfTheWholeContent) {
 TEST(ComputeFileChecksum, TailByteOfA16385ByteFileCountsAsATailByte) {
   ScratchDir dir;
   std::string content = Pattern(16385);
-  HANDLE file = OpenExistingFile(dir.WriteFile("t.bin", content).c_str(), 0);
+  FileHandle file = OpenExistingFile(dir.WriteFile("t.bin", content).c_str(), 0);
   uint32_t head = ComputeChecksum(content.data(), 16384, 0);
   uint32_t expected = ((head << 1) | (head >> 31)) + uint8_t(content[16384]);
   EXPECT_EQ(expected, ComputeFileChecksum(file));

@@ -1,6 +1,7 @@
 #include "package/file_io.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -19,12 +20,12 @@ TEST(OpenExistingFile, ModesGiveTheirAccess) {
   ScratchDir dir;
   std::string path = dir.WriteFile("f.bin", "abcdef");
   char buffer[4];
-  HANDLE file = OpenExistingFile(path.c_str(), OpenRead);
+  FileHandle file = OpenExistingFile(path.c_str(), OpenRead);
   ASSERT_NE(InvalidFile, file);
   EXPECT_EQ(0, ReadExact(file, buffer, 2));
   EXPECT_NE(WriteOk, WriteExact(file, "x", 1));  // read only
   // Mode 0 shares reading: a second reader may open it.
-  HANDLE second = OpenExistingFile(path.c_str(), 99);
+  FileHandle second = OpenExistingFile(path.c_str(), 99);
   EXPECT_NE(InvalidFile, second);
   CloseFile(second);
   // Mode 1 wants no sharing, so it fails while a reader holds the file.
@@ -47,7 +48,7 @@ TEST(OpenExistingFile, ReadingFailsWhileAnotherHolderWrites) {
   ASSERT_NE(InvalidFile, writer);
   EXPECT_EQ(InvalidFile, OpenExistingFile(path.c_str(), OpenRead));
   CloseHandle(writer);
-  HANDLE file = OpenExistingFile(path.c_str(), OpenRead);
+  FileHandle file = OpenExistingFile(path.c_str(), OpenRead);
   EXPECT_NE(InvalidFile, file);
   CloseFile(file);
 }
@@ -55,7 +56,7 @@ TEST(OpenExistingFile, ReadingFailsWhileAnotherHolderWrites) {
 TEST(CreateOutputFile, TruncatesAnExistingFileAndRefusesReadOnly) {
   ScratchDir dir;
   std::string path = dir.WriteFile("out.bin", "old content");
-  HANDLE file = CreateOutputFile(path.c_str());
+  FileHandle file = CreateOutputFile(path.c_str());
   ASSERT_NE(InvalidFile, file);
   EXPECT_EQ(0u, QueryFileLength(file));
   EXPECT_EQ(WriteOk, WriteExact(file, "new", 3));
@@ -69,7 +70,7 @@ TEST(CreateOutputFile, TruncatesAnExistingFileAndRefusesReadOnly) {
 
 TEST(ReadExact, ShortReadFailsButMovesThePosition) {
   ScratchDir dir;
-  HANDLE file = OpenExistingFile(dir.WriteFile("s.bin", "12345").c_str(), 0);
+  FileHandle file = OpenExistingFile(dir.WriteFile("s.bin", "12345").c_str(), 0);
   ASSERT_NE(InvalidFile, file);
   char buffer[4] = {};
   EXPECT_EQ(0u, SeekFromStart(file, 0));
@@ -84,7 +85,7 @@ TEST(ReadExact, ShortReadFailsButMovesThePosition) {
 
 TEST(ReadAvailable, ReportsWhatArrived) {
   ScratchDir dir;
-  HANDLE file = OpenExistingFile(dir.WriteFile("r.bin", "abcdefg").c_str(), 0);
+  FileHandle file = OpenExistingFile(dir.WriteFile("r.bin", "abcdefg").c_str(), 0);
   char buffer[16];
   EXPECT_EQ(4u, ReadAvailable(file, buffer, 4));
   EXPECT_EQ(3u, ReadAvailable(file, buffer, 16));
@@ -94,7 +95,7 @@ TEST(ReadAvailable, ReportsWhatArrived) {
 
 TEST(QueryFileLength, KeepsThePosition) {
   ScratchDir dir;
-  HANDLE file = OpenExistingFile(dir.WriteFile("q.bin", "0123456789").c_str(), 0);
+  FileHandle file = OpenExistingFile(dir.WriteFile("q.bin", "0123456789").c_str(), 0);
   SeekFromStart(file, 4);
   EXPECT_EQ(10u, QueryFileLength(file));
   char c;
@@ -106,21 +107,21 @@ TEST(QueryFileLength, KeepsThePosition) {
 
 TEST(Seek, FailureGivesAllOnes) {
   ScratchDir dir;
-  HANDLE file = OpenExistingFile(dir.WriteFile("f.bin", "abc").c_str(), 0);
+  FileHandle file = OpenExistingFile(dir.WriteFile("f.bin", "abc").c_str(), 0);
   EXPECT_EQ(SeekFailed, SeekFromCurrent(file, -10));
   CloseFile(file);
 }
 
 TEST(WriteExact, FailsOnAReadOnlyHandle) {
   ScratchDir dir;
-  HANDLE file = OpenExistingFile(dir.WriteFile("w.bin", "abc").c_str(), 0);
+  FileHandle file = OpenExistingFile(dir.WriteFile("w.bin", "abc").c_str(), 0);
   EXPECT_EQ(WriteFailed, WriteExact(file, "z", 1));
   CloseFile(file);
 }
 
 TEST(CloseFile, ReportsSuccess) {
   ScratchDir dir;
-  HANDLE file = CreateOutputFile((dir / "c.bin").c_str());
+  FileHandle file = CreateOutputFile((dir / "c.bin").c_str());
   EXPECT_NE(0, CloseFile(file));
 }
 

@@ -1,6 +1,8 @@
 #include "package/file_io.h"
 
-HANDLE OpenExistingFile(const char* path, int mode) {
+#include <windows.h>
+
+FileHandle OpenExistingFile(const char* path, int mode) {
   DWORD access = GENERIC_READ;
   DWORD share = FILE_SHARE_READ;
   if (mode == OpenWrite) {
@@ -13,54 +15,54 @@ HANDLE OpenExistingFile(const char* path, int mode) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-HANDLE CreateOutputFile(const char* path) {
+FileHandle CreateOutputFile(const char* path) {
   return CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-int ReadExact(HANDLE file, void* buffer, uint32_t count) {
+int ReadExact(FileHandle file, void* buffer, uint32_t count) {
   DWORD read = 0;
   if (!ReadFile(file, buffer, count, &read, nullptr)) return 1;
   return read == count ? 0 : 1;
 }
 
-uint32_t ReadAvailable(HANDLE file, void* buffer, uint32_t count) {
+uint32_t ReadAvailable(FileHandle file, void* buffer, uint32_t count) {
   DWORD read = 0;
   if (!ReadFile(file, buffer, count, &read, nullptr)) return 0;
   return read;
 }
 
-int WriteExact(HANDLE file, const void* buffer, uint32_t count) {
+int WriteExact(FileHandle file, const void* buffer, uint32_t count) {
   DWORD written = 0;
   if (!WriteFile(file, buffer, count, &written, nullptr)) return WriteFailed;
   return written == count ? WriteOk : WriteShort;
 }
 
 namespace {
-uint32_t Seek(HANDLE file, int32_t distance, DWORD method) {
+uint32_t Seek(FileHandle file, int32_t distance, DWORD method) {
   return SetFilePointer(file, distance, nullptr, method);
 }
 }  // namespace
 
-uint32_t TellFile(HANDLE file) { return Seek(file, 0, FILE_CURRENT); }
+uint32_t TellFile(FileHandle file) { return Seek(file, 0, FILE_CURRENT); }
 
-uint32_t SeekFromStart(HANDLE file, uint32_t offset) {
+uint32_t SeekFromStart(FileHandle file, uint32_t offset) {
   return Seek(file, static_cast<int32_t>(offset), FILE_BEGIN);
 }
 
-uint32_t SeekFromCurrent(HANDLE file, int32_t distance) {
+uint32_t SeekFromCurrent(FileHandle file, int32_t distance) {
   return Seek(file, distance, FILE_CURRENT);
 }
 
-uint32_t SeekFromEnd(HANDLE file, int32_t distance) {
+uint32_t SeekFromEnd(FileHandle file, int32_t distance) {
   return Seek(file, distance, FILE_END);
 }
 
-uint32_t QueryFileLength(HANDLE file) {
+uint32_t QueryFileLength(FileHandle file) {
   uint32_t saved = TellFile(file);
   uint32_t length = SeekFromEnd(file, 0);
   SeekFromStart(file, saved);
   return length;
 }
 
-int CloseFile(HANDLE file) { return CloseHandle(file) ? 1 : 0; }
+int CloseFile(FileHandle file) { return CloseHandle(file) ? 1 : 0; }

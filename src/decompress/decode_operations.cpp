@@ -1,0 +1,64 @@
+// DecodeToMemory and DecodeToFile: one decode on a StreamDecoder, with the
+// give-up of the byte source (a missing volume the user would not insert)
+// carried out of DecodeStream by a long jump rather than an exception, so
+// the program part needs no exception support.
+#include <csetjmp>
+#include <new>
+
+#include "package/memory.h"
+#include "decompress/stream_decoder.h"
+
+StreamDecoder::~StreamDecoder() { CloseSource(); }
+
+void StreamDecoder::ReleaseDecodeMemory() {
+  for (HuffmanEntry*& table : blockTables) {
+    FreeHuffmanTable(table);
+    table = nullptr;
+  }
+  FreeHuffmanTable(fixedLiteralTable);
+  FreeHuffmanTable(fixedDistanceTable);
+  fixedLiteralTable = fixedDistanceTable = nullptr;
+  FreeBlock(slidingWindow);
+  slidingWindow = nullptr;
+}
+
+// Runs DecodeStream into the sink, which stays the caller's; 1 when the
+// stream was decoded completely and correctly.
+int StreamDecoder::RunDecode(OutputSink* newSink) {
+  if (newSink == nullptr || !newSink->IsReady()) return 0;
+  sink = newSink;
+  fixedLiteralTable = fixedDistanceTable = nullptr;
+  blockTables[0] = blockTables[1] = blockTables[2] = nullptr;
+  slidingWindow = nullptr;
+  DecodeResult result = DecodeBadData;
+  decoding = true;
+  if (setjmp(giveUp) == 0) {
+    result = DecodeStream();
+  } else {
+    ReleaseDecodeMemory();  // abandoned: the byte source gave up
+    result = DecodeBadData;
+  }
+  decoding = false;
+  CloseSource();
+  sink = nullptr;
+  return result == DecodeOk ? 1 : 0;
+}
+
+int StreamDecoder::DecodeToMemory(uint8_t* destination, std::size_t room,
+                                  FileHandle source, uint32_t packedSize) {
+  if (!OpenSource(source, packedSize)) return 0;
+  MemorySink* memory = new (std::nothrow) MemorySink(destination, room);
+  int ok = RunDecode(memory);
+  bool overflowed = memory && memory->Overflowed();
+  delete memory;
+  return ok && !overflowed;
+}
+
+int StreamDecoder::DecodeToFile(FileHandle output, FileHandle source,
+                                uint32_t packedSize) {
+  if (!OpenSource(source, packedSize)) return 0;
+  FileSink* file = new (std::nothrow) FileSink(output);
+  int ok = RunDecode(file);
+  delete file;
+  return ok;
+}

@@ -1,0 +1,8 @@
+#include "package/data_volumes.h"
+
+FileHandle VolumeHandle = InvalidFile;
+int32_t VolumeNumber;
+uint32_t VolumeDataSize;
+uint32_t VolumeBytesLeft;
+uint32_t FileDataStart;
+int32_t ExtractionActive;
