@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bit_writer.h"
+#include "support/bit_writer.h"
 #include "decompress/code_tables.h"
 #include "next_volume_stub.h"
 #include "package/data_volumes.h"

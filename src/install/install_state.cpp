@@ -1,0 +1,7 @@
+#include "install/install_state.h"
+
+FileRecord* InstallCursor;
+int32_t InstallIndex;
+const FileRecord* ScreenSaverRecord;
+const FileRecord* RunAfterRecord;
+const FileRecord* DocumentRecord;

@@ -1,0 +1,14 @@
+// State of the installation that other parts reset or read.
+#pragma once
+
+#include <cstdint>
+
+#include "package/file_list.h"
+
+extern FileRecord* InstallCursor;  // the record the next step takes up
+extern int32_t InstallIndex;       // its index; -1 before the first
+// Remembered special files; cleared when the user cancels or an error stops
+// the installation.
+extern const FileRecord* ScreenSaverRecord;
+extern const FileRecord* RunAfterRecord;
+extern const FileRecord* DocumentRecord;

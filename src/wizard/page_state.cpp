@@ -1,0 +1,3 @@
+#include "wizard/page_state.h"
+
+int32_t PageResult;
