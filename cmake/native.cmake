@@ -10,6 +10,10 @@ if(SETUP_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # Coverage for the decoder's fuzz target.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
 endif()
 
 set(SETUP_GTEST_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")
@@ -19,6 +23,9 @@ include(GoogleTest)
 
 add_subdirectory(src)
 add_subdirectory(tests/native)
+if(SETUP_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_subdirectory(tests/fuzz)
+endif()
 
 option(SETUP_WINDOWS "Cross-build the Windows tree and run its tests under Wine" ON)
 if(SETUP_WINDOWS)
