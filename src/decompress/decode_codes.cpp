@@ -1,6 +1,7 @@
 // DecodeCodes: the data of one Huffman block, the decoder's hot loop. It works
-// on local copies of the bit buffer and window position and stores them back
-// at the end of the block.
+// on local copies of the bit buffer, the window position and the input
+// position (so that stores into the window cannot force them back to memory)
+// and stores them back when the block ends or input must be refilled.
 #include <cstring>
 
 #include "decompress/stream_decoder.h"
@@ -12,46 +13,62 @@ int StreamDecoder::DecodeCodes(const HuffmanEntry* literalTable,
   uint32_t count = bitCount;  // never more than 23
   uint32_t pos = windowPos;
   uint8_t* const window = slidingWindow;
+  uint8_t* in = inputPos;
+  uint32_t avail = inputAvail;
+  const uint32_t literalMask = (1u << literalBits) - 1;
+  const uint32_t distanceMask = (1u << distanceBits) - 1;
 
 // Takes bytes while fewer than n bits are at hand; at the end of the input
 // the missing bits read as zeros.
-#define NEED_BITS(n)                                   \
-  while (count < (n)) {                                \
-    if (inputAvail == 0) {                             \
-      RefillInput();                                   \
-      if (inputAvail == 0) break;                      \
-    }                                                  \
-    buffer |= uint32_t(*inputPos++) << count;          \
-    --inputAvail;                                      \
-    count += 8;                                        \
+#define NEED_BITS(n)                              \
+  while (count < (n)) {                           \
+    if (avail == 0) {                             \
+      inputPos = in;                              \
+      inputAvail = 0;                             \
+      RefillInput();                              \
+      in = inputPos;                              \
+      avail = inputAvail;                         \
+      if (avail == 0) break;                      \
+    }                                             \
+    buffer |= uint32_t(*in++) << count;           \
+    --avail;                                      \
+    count += 8;                                   \
   }
-// Consumes n bits; bits the input did not supply make the data invalid.
-#define DROP_BITS(n)             \
-  do {                           \
-    if (count < (n)) return 1;   \
-    buffer >>= (n);              \
-    count -= (n);                \
-  } while (0)
-// Looks a code up in a table chain into entry.
-#define LOOK_UP(table, rootBits)                                        \
-  do {                                                                  \
-    if ((table) == nullptr) return 1; /* a code without codes */        \
-    NEED_BITS(rootBits);                                                \
-    entry = (table) + (buffer & ((1u << (rootBits)) - 1));              \
-    while (entry->operation > OperationLinkBase &&                      \
-           entry->operation <= OperationLinkBase + MaxCodeLength) {     \
-      uint32_t subBits = entry->operation - OperationLinkBase;          \
-      DROP_BITS(entry->codeBits);                                       \
-      NEED_BITS(subBits);                                               \
-      entry = entry->subTable + (buffer & ((1u << subBits) - 1));       \
-    }                                                                   \
-    if (entry->operation == InvalidCode) return 1;                      \
-    DROP_BITS(entry->codeBits);                                         \
-  } while (0)
+// Fails the block when the input did not supply n bits.
+#define HAVE_BITS(n) \
+  if (count < (n)) goto invalid
+// Follows links from a root entry to the entry of the code; the code's bits
+// are consumed, those of each link before its sub-table is indexed.
+#define FOLLOW_LINKS()                                              \
+  while (entry->operation > OperationLinkBase &&                    \
+         entry->operation <= OperationLinkBase + MaxCodeLength) {   \
+    uint32_t subBits = entry->operation - OperationLinkBase;        \
+    HAVE_BITS(entry->codeBits);                                     \
+    buffer >>= entry->codeBits;                                     \
+    count -= entry->codeBits;                                       \
+    NEED_BITS(subBits);                                             \
+    entry = entry->subTable + (buffer & ((1u << subBits) - 1));     \
+  }                                                                 \
+  if (entry->operation == InvalidCode) goto invalid;                \
+  HAVE_BITS(entry->codeBits);                                       \
+  buffer >>= entry->codeBits;                                       \
+  count -= entry->codeBits
 
-  const HuffmanEntry* entry;
+  if (literalTable == nullptr) goto invalid;  // a code without codes
   for (;;) {
-    LOOK_UP(literalTable, literalBits);
+    NEED_BITS(literalBits);
+    const HuffmanEntry* entry = literalTable + (buffer & literalMask);
+    if (entry->operation == OperationLiteral && entry->codeBits <= count) {
+      buffer >>= entry->codeBits;  // the common case: a literal in the root
+      count -= entry->codeBits;
+      window[pos++] = uint8_t(entry->value);
+      if (pos == WindowSize) {
+        sink->Write(window, uint16_t(WindowSize));
+        pos = 0;
+      }
+      continue;
+    }
+    FOLLOW_LINKS();
     uint32_t operation = entry->operation;
     if (operation == OperationLiteral) {
       window[pos++] = uint8_t(entry->value);
@@ -65,15 +82,18 @@ int StreamDecoder::DecodeCodes(const HuffmanEntry* literalTable,
 
     // A length: its extra bits, then the distance code and its extra bits.
     NEED_BITS(operation);
-    if (count < operation) return 1;
+    HAVE_BITS(operation);
     uint32_t length = entry->value + (buffer & ((1u << operation) - 1));
     buffer >>= operation;
     count -= operation;
 
-    LOOK_UP(distanceTable, distanceBits);
+    if (distanceTable == nullptr) goto invalid;  // no distance codes
+    NEED_BITS(distanceBits);
+    entry = distanceTable + (buffer & distanceMask);
+    FOLLOW_LINKS();
     operation = entry->operation;
     NEED_BITS(operation);
-    if (count < operation) return 1;
+    HAVE_BITS(operation);
     uint32_t distance = entry->value + (buffer & ((1u << operation) - 1));
     buffer >>= operation;
     count -= operation;
@@ -84,10 +104,18 @@ int StreamDecoder::DecodeCodes(const HuffmanEntry* literalTable,
     while (length != 0) {
       uint32_t run = WindowSize - (from > pos ? from : pos);
       if (run > length) run = length;
+      uint8_t* to = window + pos;
+      const uint8_t* source = window + from;
       if (pos - from >= run) {  // source wholly before the destination
-        std::memmove(window + pos, window + from, run);
-      } else {  // overlapping: repeat the bytes as they are written
-        for (uint32_t i = 0; i < run; ++i) window[pos + i] = window[from + i];
+        if (run <= 16) {
+          for (uint32_t i = 0; i < run; ++i) to[i] = source[i];
+        } else {
+          std::memmove(to, source, run);
+        }
+      } else if (pos - from == 1) {  // a run of one byte
+        std::memset(to, *source, run);
+      } else {  // overlapping: the bytes repeat as they are written
+        for (uint32_t i = 0; i < run; ++i) to[i] = source[i];
       }
       pos += run;
       from = (from + run) & (WindowSize - 1);
@@ -98,12 +126,19 @@ int StreamDecoder::DecodeCodes(const HuffmanEntry* literalTable,
       }
     }
   }
-#undef LOOK_UP
-#undef DROP_BITS
+#undef FOLLOW_LINKS
+#undef HAVE_BITS
 #undef NEED_BITS
 
   bitBuffer = buffer;
   bitCount = count;
   windowPos = pos;
+  inputPos = in;
+  inputAvail = avail;
   return 0;
+
+invalid:
+  inputPos = in;
+  inputAvail = avail;
+  return 1;
 }

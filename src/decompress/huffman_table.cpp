@@ -2,14 +2,23 @@
 
 #include "package/memory.h"
 
+uint32_t HuffmanEntriesLive;
+uint32_t HuffmanEntriesPeak;
+
 namespace {
 
 // Allocates a zero-filled table of 2^bits entries behind a header entry and
-// returns its first entry; one try, no heap compaction.
+// returns its first entry; one try, no heap compaction. The header keeps the
+// table's bits in its codeBits.
 HuffmanEntry* AllocateTable(uint32_t bits) {
+  uint32_t entries = (1u << bits) + 1;
   HuffmanEntry* block =
-      static_cast<HuffmanEntry*>(AllocOnce(((1u << bits) + 1) * sizeof(HuffmanEntry)));
-  return block ? block + 1 : nullptr;
+      static_cast<HuffmanEntry*>(AllocOnce(entries * sizeof(HuffmanEntry)));
+  if (block == nullptr) return nullptr;
+  block->codeBits = uint8_t(bits);
+  HuffmanEntriesLive += entries;
+  if (HuffmanEntriesLive > HuffmanEntriesPeak) HuffmanEntriesPeak = HuffmanEntriesLive;
+  return block + 1;
 }
 
 HuffmanEntry*& NextInChain(HuffmanEntry* table) { return table[-1].subTable; }
@@ -19,6 +28,7 @@ HuffmanEntry*& NextInChain(HuffmanEntry* table) { return table[-1].subTable; }
 void FreeHuffmanTable(HuffmanEntry* root) {
   while (root != nullptr) {
     HuffmanEntry* next = NextInChain(root);
+    HuffmanEntriesLive -= (1u << root[-1].codeBits) + 1;
     FreeBlock(root - 1);
     root = next;
   }

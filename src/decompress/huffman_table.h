@@ -28,6 +28,11 @@ struct HuffmanEntry {
   };
 };
 
+// In the 32-bit program an entry takes 8 bytes: a dynamic literal/length root
+// of 9 bits is 4 KB.
+static_assert(sizeof(void*) != 4 || sizeof(HuffmanEntry) == 8,
+              "entry layout of the 32-bit program");
+
 constexpr uint8_t OperationLiteral = 16;
 constexpr uint8_t OperationEndOfBlock = 15;
 constexpr uint8_t OperationLinkBase = 16;  // link: 16 + sub-table bits
@@ -58,3 +63,8 @@ int BuildHuffmanTable(const uint32_t* lengths, uint32_t count,
 
 // Releases every table of the chain that starts at root; null does nothing.
 void FreeHuffmanTable(HuffmanEntry* root);
+
+// Entries (headers included) of all tables alive now, and the most alive at
+// once since the last reset: how much table memory a decode needs.
+extern uint32_t HuffmanEntriesLive;
+extern uint32_t HuffmanEntriesPeak;

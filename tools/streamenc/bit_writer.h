@@ -1,0 +1,35 @@
+// Writes a bit stream the way deflate-style decoders read it: bytes in order,
+// the bits of each byte from the least significant one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class StreamBitWriter {
+ public:
+  // Appends the low count bits (0 to 32) of value, least significant first:
+  // the order of a block header, a code count or extra bits.
+  void PutBits(uint32_t value, int count);
+
+  // Appends a Huffman code of length bits (0 to 16) whose first bit is the
+  // code's most significant bit, as canonical codes are read.
+  void PutHuffman(uint32_t code, int length);
+
+  // Appends zero bits up to the next byte boundary (none when already on one).
+  void AlignToByte();
+
+  // Appends whole bytes; the writer must be on a byte boundary.
+  void PutBytes(const uint8_t* data, size_t size);
+
+  // The bytes written so far; an unfinished last byte is included, its unused
+  // high bits zero.
+  const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+  // The number of bits written so far.
+  size_t bitCount() const;
+
+ private:
+  std::vector<uint8_t> bytes_;
+  int usedBits_ = 0;  // bits used in bytes_.back(); 0 means on a byte boundary
+};

@@ -1,0 +1,88 @@
+#include "streamenc/stream_encoder.h"
+
+#include <utility>
+
+#include "streamenc/deflate_parser.h"
+#include "streamenc/deflate_tables.h"
+#include "streamenc/raw_deflate.h"
+#include "streamenc/require.h"
+
+namespace {
+
+// Writes one parsed zlib block in our layout. A dynamic block keeps zlib's
+// code lengths, their run-length items and the code-length code; only the
+// order in which the code-length code lengths are sent changes.
+void RewriteBlock(StreamWriter& writer, const DeflateBlock& block,
+                  EncodedStream& result) {
+  switch (block.type) {
+    case DeflateStored:
+      writer.StoredBlock(block.stored, block.final);
+      ++result.storedBlocks;
+      break;
+    case DeflateFixed:
+      writer.FixedBlock(block.symbols, block.final);
+      ++result.fixedBlocks;
+      break;
+    case DeflateDynamic:
+      STREAMENC_REQUIRE(block.distLengths.size() <= DistanceCodeCount,
+                        "dynamic block with more than 30 distance codes");
+      STREAMENC_REQUIRE(
+          block.litlenLengths.size() <= 286,
+          "dynamic block with more than 286 literal/length codes");
+      writer.BlockHeader(DynamicBlockType, block.final);
+      writer.DynamicHeader(int(block.litlenLengths.size()),
+                           int(block.distLengths.size()),
+                           block.codeLengthLengths, block.codeLengthSymbols);
+      writer.Symbols(block.symbols, block.litlenLengths, block.distLengths);
+      ++result.dynamicBlocks;
+      break;
+  }
+}
+
+}  // namespace
+
+EncodedStream RewriteDeflate(std::vector<uint8_t> rawDeflate) {
+  EncodedStream result;
+  result.rawDeflate = std::move(rawDeflate);
+  StreamWriter writer;
+  DeflateParser parser(result.rawDeflate.data(), result.rawDeflate.size());
+  DeflateBlock block;
+  while (!parser.done()) {
+    STREAMENC_REQUIRE(parser.NextBlock(&block), "cannot parse zlib's output");
+    RewriteBlock(writer, block, result);
+  }
+  STREAMENC_REQUIRE(parser.bytesUsed() == result.rawDeflate.size(),
+                    "zlib's output goes on after its final block");
+  result.stream = writer.bytes();
+  return result;
+}
+
+EncodedStream EncodeStreamWithDeflate(const uint8_t* data, size_t size,
+                                      int level) {
+  return RewriteDeflate(RawDeflate(data, size, level));
+}
+
+std::vector<uint8_t> EncodeStream(const uint8_t* data, size_t size, int level) {
+  return EncodeStreamWithDeflate(data, size, level).stream;
+}
+
+std::vector<uint8_t> StoredStream(const uint8_t* data, size_t size) {
+  StreamWriter writer;
+  size_t at = 0;
+  do {
+    size_t length = size - at < MaxStoredLength ? size - at : MaxStoredLength;
+    writer.StoredBlock(data + at, length, at + length == size);
+    at += length;
+  } while (at < size);
+  return writer.bytes();
+}
+
+size_t StoredStreamSize(size_t size) {
+  size_t blocks =
+      size == 0 ? 1 : (size + MaxStoredLength - 1) / MaxStoredLength;
+  return blocks * 3 + size;
+}
+
+bool ShouldStore(size_t compressedSize, size_t rawSize) {
+  return compressedSize >= StoredStreamSize(rawSize);
+}
