@@ -1,8 +1,10 @@
+// Message boxes of the setup: captioned with string (6, 0), owned by the
+// frame dialog when it exists, else by the main window.
 #pragma once
 
-#include <windows.h>
+// The MessageBoxA flags the portable parts pass (the Windows values).
+constexpr unsigned MessageIconInformation = 0x40;  // MB_ICONINFORMATION
 
-// Shows text in a message box captioned with string (6, 0), owned by the
-// frame dialog when it exists, else by the main window (null before it
-// exists). Returns the button pressed.
-int ShowSetupMessage(const char* text, UINT type);
+// Shows text with the given MessageBoxA type flags; returns the button
+// pressed (IDOK, IDCANCEL, IDYES, IDNO, IDABORT, IDRETRY, IDIGNORE).
+int ShowSetupMessage(const char* text, unsigned type);

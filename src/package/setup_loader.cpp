@@ -1,0 +1,292 @@
+// The setup-data loader: skips the program part of the setup file, walks the
+// block chain up to the file-data block and loads every block it knows.
+//
+// The data is untrusted. Every body gets a block of its own that is
+// zero-filled and one byte longer than the body, holding a terminator, so a
+// text is always terminated and a failed decode leaves zeros, never stale
+// memory; every body's size is kept for the readers that walk it, and a file
+// list whose records do not all lie whole inside their block makes the load
+// fail as incomplete data.
+#include <cstring>
+
+#include "decompress/stream_decoder.h"
+#include "package/checksum.h"
+#include "package/data_volumes.h"
+#include "package/file_io.h"
+#include "package/memory.h"
+#include "package/paths.h"
+#include "package/setup_data.h"
+#include "package/setup_layout.h"
+#include "package/setup_messages.h"
+#include "package/show_setup_message.h"
+#include "package/string_groups.h"
+#include "wizard/path_buffers.h"
+
+namespace {
+
+// Results of LoadBlockBody.
+enum BodyResult : int { BodyLoaded = 0, BodyReadError = 1, BodyNoMemory = 5 };
+
+struct BlockHeader {
+  uint16_t blockId;
+  uint16_t blockFlags;
+  uint32_t blockSize;
+};
+
+bool ReadHeader(FileHandle file, BlockHeader* header) {
+  uint8_t bytes[BlockHeaderSize];
+  if (ReadExact(file, bytes, sizeof bytes) != 0) return false;
+  header->blockId = uint16_t(bytes[0] | bytes[1] << 8);
+  header->blockFlags = uint16_t(bytes[2] | bytes[3] << 8);
+  header->blockSize = uint32_t(bytes[4]) | uint32_t(bytes[5]) << 8 |
+                      uint32_t(bytes[6]) << 16 | uint32_t(bytes[7]) << 24;
+  return true;
+}
+
+int ReadU32(FileHandle file, uint32_t* value) {
+  uint8_t b[4] = {};
+  int r = ReadExact(file, b, 4);
+  *value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+           uint32_t(b[3]) << 24;
+  return r;
+}
+
+// Decodes one compressed stream at the file's position into block (room
+// bytes); the decode's result is not looked at by the callers.
+void DecodeInto(FileHandle file, uint8_t* block, uint32_t room) {
+  StreamDecoder decoder;
+  decoder.DecodeToMemory(block, room, file, 0);
+}
+
+// Loads a plain or compressed body into a new block (see the file comment).
+// The file stands just behind the header. 0 loaded, 1 read error, 5 no
+// memory; *size receives the body's size.
+int LoadBlockBody(FileHandle file, const BlockHeader& header, uint8_t** body,
+                  uint32_t* size) {
+  uint32_t bodySize = header.blockSize;
+  bool compressed = header.blockFlags & BlockCompressed;
+  if (compressed && ReadU32(file, &bodySize) != 0) return BodyReadError;
+  FreeAndClear(*body);
+  if (!AllocZeroed(std::size_t(bodySize) + 1, *body)) return BodyNoMemory;
+  *size = bodySize;
+  if (compressed) {
+    DecodeInto(file, *body, bodySize);
+    return BodyLoaded;
+  }
+  if (ReadExact(file, *body, bodySize) != 0) {
+    FreeAndClear(*body);
+    *size = 0;
+    return BodyReadError;
+  }
+  return BodyLoaded;
+}
+
+int LoadText(FileHandle file, const BlockHeader& header, char** text) {
+  uint32_t size = 0;
+  uint8_t* body = reinterpret_cast<uint8_t*>(*text);
+  int r = LoadBlockBody(file, header, &body, &size);
+  *text = reinterpret_cast<char*>(body);
+  return r;
+}
+
+// String-group block: a u16 count, then for each group its unpacked size and
+// its stream. Groups past the ninth are skipped with the rest of the block.
+int LoadStringGroups(FileHandle file) {
+  uint8_t countBytes[2] = {};
+  /* result not looked at */ ReadExact(file, countBytes, 2);
+  uint16_t count = uint16_t(countBytes[0] | countBytes[1] << 8);
+  uint16_t groups = count < StringGroupCount ? count : StringGroupCount;
+  for (uint16_t i = 0; i < groups; ++i) {
+    uint32_t size;
+    if (ReadU32(file, &size) != 0) return BodyReadError;
+    FreeAndClear(StringGroups[i]);
+    StringGroupSizes[i] = 0;
+    if (!AllocZeroed(std::size_t(size) + 1, StringGroups[i])) return BodyNoMemory;
+    StringGroupSizes[i] = size;
+    DecodeInto(file, StringGroups[i], size);
+  }
+  return BodyLoaded;
+}
+
+// The file list is usable only when every record it declares lies whole
+// inside its block.
+bool FileListIsWhole() {
+  uint32_t declared = 0, sound = 0;
+  bool whole = CheckFileList(FileListBlock, FileListSize, &declared, &sound);
+  FileCount = whole ? declared : 0;
+  FirstFileRecord = FileListSize >= 4
+                        ? reinterpret_cast<FileRecord*>(FileListBlock + 4)
+                        : nullptr;
+  return whole;
+}
+
+struct Walk {
+  int status = 0;
+  bool complete = false;
+  bool damaged = false;  // a file list with records outside its block
+};
+
+// Handles one block by its id; the file stands just behind its header.
+// Returns false when the walk ends with this block.
+bool LoadBlock(FileHandle file, const BlockHeader& header, Walk* walk) {
+  uint32_t ignored;
+  switch (header.blockId) {
+    case BlockSetupFlags:
+      /* result not looked at */ ReadU32(file, &SetupFlags);
+      break;
+    case BlockInstallDirRoot:
+      /* result not looked at */ ReadU32(file, &InstallDirRootIndex);
+      break;
+    case BlockStartPage: {
+      uint8_t b[2];
+      walk->status = ReadExact(file, b, 2);
+      if (walk->status == 0) SetupStartPage = uint16_t(b[0] | b[1] << 8);
+      walk->complete = true;
+      break;
+    }
+    case BlockDefaultDir: {
+      char* text = nullptr;
+      walk->status = LoadText(file, header, &text);
+      if (text != nullptr && InstallDir != nullptr) {
+        std::strncpy(InstallDir, text, PathBufferSize - 1);
+        InstallDir[PathBufferSize - 1] = '\0';
+      }
+      FreeAndClear(text);
+      break;
+    }
+    case BlockFramePicture:
+      walk->status = LoadBlockBody(file, header, &FramePicture, &FramePictureSize);
+      break;
+    case BlockBackgroundPicture:
+      walk->status =
+          LoadBlockBody(file, header, &BackgroundPicture, &BackgroundPictureSize);
+      break;
+    case BlockUninstallName:
+      walk->status = LoadText(file, header, &UninstallDisplayName);
+      break;
+    case BlockBackgroundText:
+      walk->status = LoadText(file, header, &BackgroundText);
+      break;
+    case BlockStringGroups:
+      walk->status = LoadStringGroups(file);
+      break;
+    case BlockInstallDirRegKey:
+      walk->status = LoadText(file, header, &InstallDirRegKey);
+      break;
+    case BlockInstallDirRegValue:
+      walk->status = LoadText(file, header, &InstallDirRegValue);
+      break;
+    case BlockInstallDirIniFile:
+      walk->status = LoadText(file, header, &InstallDirIniFile);
+      break;
+    case BlockInstallDirIniSection:
+      walk->status = LoadText(file, header, &InstallDirIniSection);
+      break;
+    case BlockInstallDirIniKey:
+      walk->status = LoadText(file, header, &InstallDirIniKey);
+      break;
+    case BlockTemplates:
+      walk->status =
+          LoadBlockBody(file, header, &DialogTemplates, &DialogTemplatesSize);
+      break;
+    case BlockFileList:
+      walk->status = LoadBlockBody(file, header, &FileListBlock, &FileListSize);
+      if (walk->status == BodyLoaded && !FileListIsWhole()) walk->damaged = true;
+      break;
+    case BlockTextStyle:
+      walk->status = LoadBlockBody(file, header, &BackgroundTextStyle,
+                                   &BackgroundTextStyleSize);
+      break;
+    case BlockFileData: {
+      FileDataStart = TellFile(file);
+      walk->status = ReadU32(file, &VolumeDataSize);
+      uint32_t end = VolumeDataSize + FileDataStart + 4;  // unsigned 32 bits
+      if (walk->status == 0 && end <= QueryFileLength(file)) walk->complete = true;
+      VolumeBytesLeft = VolumeDataSize;
+      return false;
+    }
+    default:
+      (void)ignored;  // unknown ids are skipped by their size
+      break;
+  }
+  return true;
+}
+
+// Reads past the program part, computing the integrity value on the way.
+bool SkipProgramPart(FileHandle file) {
+  constexpr uint32_t ChunkSize = 16384;
+  uint8_t* chunk = nullptr;
+  if (!AllocMemory(ChunkSize, chunk)) return false;
+  uint32_t left = SetupDataOffset;
+  uint32_t c = 0;
+  bool ok = true;
+  while (left != 0 && ok) {
+    uint32_t n = left < ChunkSize ? left : ChunkSize;
+    ok = ReadExact(file, chunk, n) == 0;
+    c = ComputeChecksum(chunk, n, c);
+    left -= n;
+  }
+  FreeAndClear(chunk);
+  SetupIntegrityValue = c;
+  return ok;
+}
+
+}  // namespace
+
+int LoadSetupData() {
+  SetupDataOffset = ReadSetupDataOffset();
+  if (SetupDataOffset == 0) return 0;
+  std::strncpy(VolumePath, SetupFilePath, PathBufferSize - 1);
+  VolumePath[PathBufferSize - 1] = '\0';
+  FileHandle file = OpenExistingFile(VolumePath, OpenRead);
+  if (file == InvalidFile) return 0;
+
+  Walk walk;
+  if (!SkipProgramPart(file)) walk.status = BodyReadError;
+  while (walk.status == 0) {
+    BlockHeader header;
+    if (!ReadHeader(file, &header)) {
+      walk.status = BodyReadError;  // also a chain without a file-data block
+      break;
+    }
+    if (header.blockSize == 0) {
+      if (header.blockId == BlockFileData) break;
+      continue;  // nothing to process, nothing to skip
+    }
+    uint32_t blockEnd = TellFile(file) + header.blockSize;
+    bool goOn = LoadBlock(file, header, &walk);
+    if (walk.status != 0 || !goOn) break;
+    SeekFromStart(file, blockEnd);
+  }
+  CloseFile(file);
+
+  if (walk.status != 0) return 0;
+  if (walk.complete && !walk.damaged) return 1;
+  const char* text = GetGroupString(MessageGroup, MessageIncomplete);
+  if (text[0] != '\0') ShowSetupMessage(text, MessageIconInformation);
+  return 0;
+}
+
+void FreeSetupData() {
+  FreeAndClear(FileListBlock);
+  FileListSize = 0;
+  FreeAndClear(DialogTemplates);
+  DialogTemplatesSize = 0;
+  FreeAndClear(InstallDirIniKey);
+  FreeAndClear(InstallDirIniSection);
+  FreeAndClear(InstallDirIniFile);
+  FreeAndClear(InstallDirRegValue);
+  FreeAndClear(InstallDirRegKey);
+  FreeAndClear(FramePicture);
+  FramePictureSize = 0;
+  FreeAndClear(BackgroundPicture);
+  BackgroundPictureSize = 0;
+  FreeAndClear(UninstallDisplayName);
+  FreeAndClear(BackgroundTextStyle);
+  BackgroundTextStyleSize = 0;
+  FreeAndClear(BackgroundText);
+  for (int i = 0; i < StringGroupCount; ++i) {
+    FreeAndClear(StringGroups[i]);
+    StringGroupSizes[i] = 0;
+  }
+}
