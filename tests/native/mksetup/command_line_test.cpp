@@ -1,0 +1,190 @@
+// mksetup's command line: usage, exit codes, and what a failed build
+// leaves behind (nothing new, and an existing setup file untouched).
+#include "mksetup/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("program.exe", FakeProgram(2000, 300));
+    dir.Write("files/a.txt", TextBytes(5000));
+    dir.Write("notes.txt", TextBytes(100));
+    dir.Write("dup.res", MakeRes({{5, 2, "", SmallDialog(10)}, {5, 1, "", SmallDialog(11)},
+                                  {5, 2, "", SmallDialog(12)}}));
+    Bytes cut = MakeRes({{5, 2, "", SmallDialog(10)}});
+    cut.resize(cut.size() - 6);
+    dir.Write("cut.res", cut);
+    dir.Write("fine.bmp", MakeBmp(4, 4, 24));
+    Bytes topDown = MakeBmp(4, 4, 24);
+    topDown[25] = 0xFF, topDown[24] = 0xFF, topDown[23] = 0xFF, topDown[22] = 0xFC;  // height -4
+    dir.Write("topdown.bmp", topDown);
+  }
+
+  // Builds out.exe from the script; the exit code.
+  int Build(const std::string& script, const std::string& programName = "program.exe",
+            std::vector<std::string> extra = {}) {
+    dir.Write("setup.ini", script);
+    std::vector<std::string> args = extra;
+    args.push_back((dir / "setup.ini").string());
+    args.push_back((dir / programName).string());
+    args.push_back((dir / "out.exe").string());
+    return RunTool(args, &errors);
+  }
+
+  ScratchDir dir;
+  std::string errors;
+};
+
+TEST_F(CommandLineTest, BuildsAndReportsWhatItWrote) {
+  std::ostringstream out, err;
+  dir.Write("setup.ini", "[File:a]\nSource=files/a.txt\n");
+  int code = RunMkSetup({(dir / "setup.ini").string(), (dir / "program.exe").string(),
+                         (dir / "out.exe").string()},
+                        out, err);
+  EXPECT_EQ(0, code) << err.str();
+  EXPECT_EQ("", err.str());
+  EXPECT_NE(std::string::npos, out.str().find("out.exe: 1 files, 5000 bytes packed to ")) << out.str();
+  EXPECT_TRUE(fs::exists(dir / "out.exe"));
+}
+
+TEST_F(CommandLineTest, QuietPrintsNothing) {
+  std::ostringstream out, err;
+  dir.Write("setup.ini", "");
+  EXPECT_EQ(0, RunMkSetup({"--quiet", (dir / "setup.ini").string(), (dir / "program.exe").string(),
+                           (dir / "out.exe").string()},
+                          out, err));
+  EXPECT_EQ("", out.str());
+}
+
+TEST_F(CommandLineTest, BadCommandLinesExitWith2AndShowTheUsage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"a.ini", "b.exe"},
+      {"a.ini", "b.exe", "c.exe", "d.exe"},
+      {"--volume-size", "a.ini", "b.exe", "c.exe"},
+      {"--volume-size=0", "a.ini", "b.exe", "c.exe"},
+      {"--volume-size=12x", "a.ini", "b.exe", "c.exe"},
+      {"a.ini", "b.exe", "c.exe", "--volume-size"},
+      {"--fast", "a.ini", "b.exe", "c.exe"},
+  };
+  for (const auto& args : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(2, RunMkSetup(args, out, err)) << args.size();
+    EXPECT_NE(std::string::npos, err.str().find("usage: mksetup")) << err.str();
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(0, RunMkSetup({"--help"}, out, err));
+  EXPECT_NE(std::string::npos, out.str().find("--volume-size BYTES"));
+}
+
+TEST_F(CommandLineTest, VolumeSizeTakesKAndMSuffixes) {
+  dir.Write("big.bin", NoiseBytes(3000, 9));
+  ASSERT_EQ(0, Build("[File:a]\nSource=big.bin\n", "program.exe", {"--volume-size", "3K"})) << errors;
+  EXPECT_EQ(3072u, fs::file_size(dir / "out.exe"));
+  EXPECT_TRUE(fs::exists(dir / "out.D01"));
+  EXPECT_FALSE(fs::exists(dir / "out.D02"));
+  EXPECT_EQ(0, Build("[File:a]\nSource=big.bin\n", "program.exe", {"--volume-size=1M"})) << errors;
+}
+
+struct FailingBuild {
+  const char* what;
+  std::string script;
+  const char* program;
+  std::vector<std::string> extra;
+  std::string message;  // expected in the error text
+};
+
+// Each failure: exit code 1, a message naming the place, no new file in the
+// directory (no output, no volume, no temporary), and an existing output
+// left as it was.
+TEST_F(CommandLineTest, FailedBuildsNameThePlaceAndLeaveNoOutput) {
+  Bytes twoAreas = FakeProgram(2000, 300);
+  Bytes second = FakeProgram(100, 10);
+  std::copy(second.begin() + 10, second.begin() + 28, twoAreas.begin() + 1500);
+  dir.Write("two-areas.exe", twoAreas);
+  dir.Write("no-area.exe", NoiseBytes(3000, 4));
+  dir.Write("big.bin", NoiseBytes(12000, 9));
+  Bytes finished = FakeProgram(2000, 300);
+  finished[306] = 0xD0;  // a SetupDataOffset already written
+  dir.Write("finished.exe", finished);
+
+  std::string setup = dir.path().string() + "/setup.ini";
+  const FailingBuild cases[] = {
+      {"unknown key", "[Setup]\nFullScreen=yes\nColour=red\n", "program.exe", {},
+       setup + ":3: unknown key 'Colour' in [Setup]"},
+      {"bad number", "[File:a]\nSource=files/a.txt\nIconIndex=x1\n", "program.exe", {},
+       setup + ":3: bad number 'x1' for IconIndex"},
+      {"missing source", "[Setup]\n\n[File:a]\nSource=files/missing.txt\n", "program.exe", {},
+       setup + ":4: cannot read source file '" + dir.path().string() + "/files/missing.txt'"},
+      {"source is a directory", "[File:a]\nSource=files\n", "program.exe", {},
+       setup + ":2: cannot read source file"},
+      {"duplicate template", "[Setup]\nTemplates=dup.res\n", "program.exe", {},
+       setup + ":2: " + dir.path().string() + "/dup.res: dialog 2 appears twice"},
+      {"bad .res", "[Setup]\nTemplates=cut.res\n", "program.exe", {},
+       setup + ":2: " + dir.path().string() + "/cut.res: resource data runs past the end"},
+      {"missing .res", "[Setup]\n\nTemplates=none.res\n", "program.exe", {},
+       setup + ":3: cannot read dialog templates"},
+      {"picture not a BMP", "[Setup]\nFramePicture=notes.txt\n", "program.exe", {},
+       "notes.txt: not a BMP file"},
+      {"top-down picture", "[Setup]\nBackgroundPicture=topdown.bmp\n", "program.exe", {},
+       setup + ":2: " + dir.path().string() + "/topdown.bmp: BMP width and height must be positive"},
+      {"text too long", "[Setup]\nUninstallName=" + std::string(300, 'u') + "\n", "program.exe", {},
+       setup + ":2: UninstallName is too long: 300 characters, at most 259"},
+      {"no patch area", "", "no-area.exe", {}, "no-area.exe: no patch area"},
+      {"two patch areas", "", "two-areas.exe", {}, "two-areas.exe: the patch area's tag and marker occur 2 times"},
+      {"already a setup file", "", "finished.exe", {}, "finished.exe: already carries setup data"},
+      {"missing program", "", "none.exe", {}, "none.exe: cannot read the setup program"},
+      {"volume too small", "[File:a]\nSource=files/a.txt\n", "program.exe", {"--volume-size", "2000"},
+       "volume size 2000 is too small"},
+      {"volumes too small to read across", "[File:a]\nSource=big.bin\n", "program.exe",
+       {"--volume-size", "3000"}, "each but the last must hold 4096 data bytes"},
+  };
+  for (const FailingBuild& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("out.exe", "a good setup file");
+    dir.Write("setup.ini", c.script);
+    std::vector<std::string> before = dir.Names();
+    EXPECT_EQ(1, Build(c.script, c.program, c.extra));
+    EXPECT_NE(std::string::npos, errors.find("mksetup: error: ")) << errors;
+    EXPECT_NE(std::string::npos, errors.find(c.message)) << errors;
+    EXPECT_EQ(before, dir.Names());
+    Bytes kept = ReadBytes(dir / "out.exe");
+    EXPECT_EQ("a good setup file", std::string(kept.begin(), kept.end()));
+  }
+}
+
+TEST_F(CommandLineTest, TheOutputMayNotReplaceAnInput) {
+  dir.Write("setup.ini", "");
+  Bytes program = ReadBytes(dir / "program.exe");
+  EXPECT_EQ(1, RunTool({(dir / "setup.ini").string(), (dir / "program.exe").string(),
+                        (dir / "." / "program.exe").string()},
+                       &errors));
+  EXPECT_NE(std::string::npos, errors.find("the output would replace the setup program")) << errors;
+  EXPECT_EQ(program, ReadBytes(dir / "program.exe"));
+  EXPECT_EQ(1, RunTool({(dir / "setup.ini").string(), (dir / "program.exe").string(),
+                        (dir / "setup.ini").string()},
+                       &errors));
+  EXPECT_NE(std::string::npos, errors.find("the output would replace the setup script")) << errors;
+}
+
+TEST_F(CommandLineTest, AMissingScriptOrOutputDirectoryIsAnError) {
+  EXPECT_EQ(1, RunTool({(dir / "none.ini").string(), (dir / "program.exe").string(),
+                        (dir / "out.exe").string()},
+                       &errors));
+  EXPECT_NE(std::string::npos, errors.find("none.ini: cannot open the setup script")) << errors;
+  dir.Write("setup.ini", "");
+  EXPECT_EQ(1, RunTool({(dir / "setup.ini").string(), (dir / "program.exe").string(),
+                        (dir / "sub" / "out.exe").string()},
+                       &errors));
+  EXPECT_NE(std::string::npos, errors.find("out.exe: cannot create")) << errors;
+  EXPECT_FALSE(fs::exists(dir / "sub"));
+}
+
+}  // namespace

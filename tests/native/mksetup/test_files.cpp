@@ -1,0 +1,210 @@
+#include "test_files.h"
+
+#include "mksetup/command_line.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+ScratchDir::ScratchDir() {
+  std::string pattern = (fs::temp_directory_path() / "mksetup-test-XXXXXX").string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = buffer.data();
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+fs::path ScratchDir::Write(const std::string& name, const std::string& text) const {
+  return Write(name, Bytes(text.begin(), text.end()));
+}
+
+fs::path ScratchDir::Write(const std::string& name, const Bytes& bytes) const {
+  fs::path file = path_ / name;
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+  return file;
+}
+
+std::vector<std::string> ScratchDir::Names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+Bytes ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes NoiseBytes(std::size_t size, uint32_t seed) {
+  std::mt19937 random(seed);
+  Bytes bytes(size);
+  for (uint8_t& b : bytes) b = uint8_t(random() >> 7);
+  return bytes;
+}
+
+Bytes TextBytes(std::size_t size) {
+  static const std::string words[] = {"setup ", "file ", "volume ", "data ", "stream ", "record\r\n"};
+  Bytes bytes;
+  for (std::size_t i = 0; bytes.size() < size; i = i * 7 + 3) {
+    const std::string& w = words[i % 6];
+    bytes.insert(bytes.end(), w.begin(), w.end());
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+Bytes FakeProgram(std::size_t size, std::size_t areaAt, uint32_t seed) {
+  Bytes program = NoiseBytes(size, seed);
+  // Keep the noise from holding a tag by chance.
+  for (uint8_t& b : program)
+    if (b == 0x77) b = 0x78;
+  program[0] = 'M';
+  program[1] = 'Z';
+  const uint8_t area[18] = {0x77, 0x77, 0x67, 0x54, 0x29, 0x48, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::copy(std::begin(area), std::end(area), program.begin() + areaAt);
+  const uint8_t second[10] = {0x77, 0x77, 1, 2, 3, 4, 5, 6, 7, 8};
+  std::copy(std::begin(second), std::end(second), program.begin() + areaAt + 18);
+  return program;
+}
+
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return "";
+  std::stringstream directories(path);
+  std::string directory;
+  while (std::getline(directories, directory, ':')) {
+    fs::path candidate = fs::path(directory) / name;
+    std::error_code error;
+    if (fs::is_regular_file(candidate, error)) return candidate.string();
+  }
+  return "";
+}
+
+bool RunCommand(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+namespace {
+void Put16(Bytes& b, uint16_t v) {
+  b.push_back(uint8_t(v));
+  b.push_back(uint8_t(v >> 8));
+}
+void Put32(Bytes& b, uint32_t v) {
+  Put16(b, uint16_t(v));
+  Put16(b, uint16_t(v >> 16));
+}
+void PutResEntry(Bytes& out, uint16_t type, uint16_t name, const std::string& nameString,
+                 const Bytes& data) {
+  Bytes header;
+  Put32(header, uint32_t(data.size()));
+  Put32(header, 0);  // header size, set below
+  Put16(header, 0xFFFF);
+  Put16(header, type);
+  if (nameString.empty()) {
+    Put16(header, 0xFFFF);
+    Put16(header, name);
+  } else {
+    for (char c : nameString) Put16(header, uint16_t(c));
+    Put16(header, 0);
+  }
+  while (header.size() % 4) header.push_back(0);
+  Put32(header, 0);       // DataVersion
+  Put16(header, 0x1030);  // MemoryFlags
+  Put16(header, 0x0409);  // LanguageId
+  Put32(header, 0);       // Version
+  Put32(header, 0);       // Characteristics
+  uint32_t size = uint32_t(header.size());
+  for (int i = 0; i < 4; ++i) header[4 + i] = uint8_t(size >> (8 * i));
+  out.insert(out.end(), header.begin(), header.end());
+  out.insert(out.end(), data.begin(), data.end());
+  while (out.size() % 4) out.push_back(0);
+}
+}  // namespace
+
+Bytes MakeRes(const std::vector<ResEntry>& entries) {
+  Bytes out;
+  PutResEntry(out, 0, 0, "", Bytes());
+  for (const ResEntry& e : entries) PutResEntry(out, e.type, e.name, e.nameString, e.data);
+  return out;
+}
+
+Bytes SmallDialog(uint16_t width, std::size_t extra) {
+  Bytes d;
+  Put32(d, 0x80C80000);  // style: WS_POPUP | WS_CAPTION | WS_SYSMENU
+  Put32(d, 0);           // extended style
+  Put16(d, 0);           // no items
+  Put16(d, 0);           // x
+  Put16(d, 0);           // y
+  Put16(d, width);
+  Put16(d, 50);          // height
+  Put16(d, 0);           // no menu
+  Put16(d, 0);           // default class
+  Put16(d, 0);           // no title
+  d.resize(d.size() + extra, 0);
+  return d;
+}
+
+Bytes MakeBmp(int32_t width, int32_t height, uint16_t bitCount) {
+  uint32_t table = bitCount <= 8 ? 4u << bitCount : 0;
+  uint32_t rowSize = ((uint32_t(width) * bitCount + 31) / 32) * 4;
+  uint32_t bits = rowSize * uint32_t(height);
+  Bytes b;
+  b.push_back('B');
+  b.push_back('M');
+  Put32(b, 54 + table + bits);
+  Put32(b, 0);
+  Put32(b, 54 + table);
+  Put32(b, 40);
+  Put32(b, uint32_t(width));
+  Put32(b, uint32_t(height));
+  Put16(b, 1);
+  Put16(b, bitCount);
+  Put32(b, 0);  // BI_RGB
+  Put32(b, bits);
+  Put32(b, 2835);
+  Put32(b, 2835);
+  Put32(b, 0);
+  Put32(b, 0);
+  for (uint32_t i = 0; i < table / 4; ++i) Put32(b, i * 0x010101u);
+  Bytes pixels = NoiseBytes(bits, 5);
+  b.insert(b.end(), pixels.begin(), pixels.end());
+  return b;
+}
+
+int RunTool(const std::vector<std::string>& arguments, std::string* err) {
+  std::ostringstream out, errors;
+  int code = RunMkSetup(arguments, out, errors);
+  if (err != nullptr) *err = errors.str();
+  return code;
+}
+
+Bytes BuildMingwProgram(const ScratchDir& dir, const std::string& rc, const std::string& name,
+                        const std::string& toolPrefix) {
+  std::string gcc = FindOnPath(toolPrefix + "gcc");
+  std::string windres = FindOnPath(toolPrefix + "windres");
+  if (gcc.empty() || windres.empty()) return Bytes();
+  fs::path main = dir.Write(name + ".c", "int main(void) { return 0; }\n");
+  std::string command = gcc + " -o " + (dir / name).string() + " " + main.string();
+  if (!rc.empty()) {
+    fs::path rcFile = dir.Write(name + ".rc", rc);
+    std::string object = (dir / (name + ".o")).string();
+    if (!RunCommand(windres + " -O coff -i " + rcFile.string() + " -o " + object)) return Bytes();
+    command += " " + object;
+  }
+  if (!RunCommand(command)) return Bytes();
+  return ReadBytes(dir / name);
+}

@@ -1,0 +1,79 @@
+// Helpers of the mksetup tests: a scratch directory with real files, the
+// fake program part, and the cross tools when they are installed.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+// A fresh directory under the system's temporary directory, removed with
+// its content at the end of the test.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  // Writes the file (creating directories) and returns its path.
+  std::filesystem::path Write(const std::string& name, const std::string& text) const;
+  std::filesystem::path Write(const std::string& name, const Bytes& bytes) const;
+  // The names of the files in the directory, sorted.
+  std::vector<std::string> Names() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+Bytes ReadBytes(const std::filesystem::path& path);
+
+// Bytes that look like a program part: an MZ start, noise, the patch area
+// (tag, marker, offset 0, eight zero bytes) at areaAt, and the second tagged
+// area the program also holds ("ww" and eight bytes).
+Bytes FakeProgram(std::size_t size, std::size_t areaAt, uint32_t seed = 1);
+
+// Pseudo-random bytes, and text-like bytes that compress well.
+Bytes NoiseBytes(std::size_t size, uint32_t seed);
+Bytes TextBytes(std::size_t size);
+
+// The full path of a program on PATH, or empty.
+std::string FindOnPath(const std::string& name);
+
+// Runs a shell command; true when it exits with 0. Output goes to the log.
+bool RunCommand(const std::string& command);
+
+// One resource of a hand-made .res file: type and name as ordinals, or as
+// strings when the string is not empty.
+struct ResEntry {
+  uint16_t type = 5;  // RT_DIALOG
+  uint16_t name = 0;
+  std::string nameString;
+  Bytes data;
+};
+
+// A .res file as windres -O res writes it: the empty first entry, then
+// each resource's header and data, DWORD aligned.
+Bytes MakeRes(const std::vector<ResEntry>& entries);
+
+// A small DIALOG template (DLGTEMPLATE with no items) of the given width;
+// extra bytes make it longer.
+Bytes SmallDialog(uint16_t width, std::size_t extra = 0);
+
+// A BMP file image of the given size and bit count (8 bits: a 256-entry
+// colour table), rows bottom-up.
+Bytes MakeBmp(int32_t width, int32_t height, uint16_t bitCount);
+
+// Runs mksetup in this process with the arguments; returns its exit code,
+// what it printed to its error stream in *err (may be null).
+int RunTool(const std::vector<std::string>& arguments, std::string* err = nullptr);
+
+// Compiles a small Windows program with the given .rc text (none when
+// empty) with the i686 MinGW tools; empty when the tools are missing or
+// the build fails.
+Bytes BuildMingwProgram(const ScratchDir& dir, const std::string& rc, const std::string& name,
+                        const std::string& toolPrefix = "i686-w64-mingw32-");

@@ -1,0 +1,19 @@
+// The one way a build fails: a message for the user that names the file and,
+// where one is known, the line ("setup.ini:12: unknown key 'Foo' in
+// [Setup]"). main prints it and exits with 1.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+class BuildError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// "file:line: message", or "file: message" for line 0.
+inline std::string Located(const std::string& file, int line,
+                           const std::string& message) {
+  if (line <= 0) return file + ": " + message;
+  return file + ":" + std::to_string(line) + ": " + message;
+}

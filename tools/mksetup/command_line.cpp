@@ -1,0 +1,135 @@
+#include "mksetup/command_line.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "mksetup/build_error.h"
+#include "mksetup/input_files.h"
+#include "mksetup/script_values.h"
+#include "mksetup/setup_script.h"
+#include "mksetup/setup_writer.h"
+#include "mksetup/volume_writer.h"
+
+namespace fs = std::filesystem;
+
+const char* const MkSetupUsage =
+    "usage: mksetup [options] SCRIPT.ini PROGRAM.exe OUTPUT.exe\n"
+    "\n"
+    "Builds the setup file OUTPUT.exe from the setup program PROGRAM.exe and the\n"
+    "setup script SCRIPT.ini (sections and keys: tools/mksetup/README.md).\n"
+    "\n"
+    "options:\n"
+    "  --volume-size BYTES  split the file data so that no file exceeds BYTES;\n"
+    "                       continuation volumes are OUTPUT.D01, OUTPUT.D02, ...\n"
+    "                       (a K or M suffix counts 1024 or 1048576 bytes)\n"
+    "  --quiet              print nothing on success\n"
+    "  --help               show this text\n"
+    "\n"
+    "exit codes: 0 built, 1 build failed, 2 bad command line\n";
+
+namespace {
+
+struct Options {
+  std::optional<uint64_t> volumeSize;
+  bool quiet = false;
+  bool help = false;
+  std::vector<std::string> files;
+};
+
+std::optional<uint64_t> ParseSize(std::string text) {
+  uint64_t unit = 1;
+  if (!text.empty() && (text.back() == 'K' || text.back() == 'k')) unit = 1024;
+  if (!text.empty() && (text.back() == 'M' || text.back() == 'm')) unit = 1024 * 1024;
+  if (unit != 1) text.pop_back();
+  std::optional<uint64_t> value = ParseUnsigned(text, UINT64_MAX / unit);
+  if (!value || *value == 0) return std::nullopt;
+  return *value * unit;
+}
+
+// False with *error set on a bad command line.
+bool ParseOptions(const std::vector<std::string>& arguments, Options* options, std::string* error) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (a == "--help" || a == "-h") {
+      options->help = true;
+    } else if (a == "--quiet" || a == "-q") {
+      options->quiet = true;
+    } else if (a == "--volume-size" || a.compare(0, 14, "--volume-size=") == 0) {
+      std::string value;
+      if (a.size() > 13) {
+        value = a.substr(14);
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        *error = "--volume-size needs a number of bytes";
+        return false;
+      }
+      options->volumeSize = ParseSize(value);
+      if (!options->volumeSize) {
+        *error = "bad volume size '" + value + "'";
+        return false;
+      }
+    } else if (a.size() > 1 && a[0] == '-') {
+      *error = "unknown option '" + a + "'";
+      return false;
+    } else {
+      options->files.push_back(a);
+    }
+  }
+  if (!options->help && options->files.size() != 3) {
+    *error = "expected SCRIPT.ini PROGRAM.exe OUTPUT.exe";
+    return false;
+  }
+  return true;
+}
+
+// The output must not replace one of the inputs.
+void CheckOutputIsNoInput(const Options& options) {
+  std::error_code error;
+  for (int i = 0; i < 2; ++i)
+    if (fs::equivalent(options.files[2], options.files[i], error))
+      throw BuildError(options.files[2] + ": the output would replace the " +
+                       (i == 0 ? "setup script" : "setup program"));
+}
+
+void PrintSummary(std::ostream& out, const SetupImage& image, const std::vector<fs::path>& paths) {
+  uint64_t unpacked = 0, packed = 0;
+  for (const PackedFileSummary& f : image.files) {
+    unpacked += f.unpackedSize;
+    packed += f.packedSize;
+  }
+  out << paths[0].string() << ": " << image.files.size() << " files, " << unpacked
+      << " bytes packed to " << packed << "; program part " << image.setupDataOffset
+      << " bytes, setup data " << image.head.size() - image.setupDataOffset << " bytes\n";
+  for (std::size_t k = 1; k < paths.size(); ++k)
+    out << "  volume " << k << ": " << paths[k].string() << "\n";
+}
+
+}  // namespace
+
+int RunMkSetup(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(arguments, &options, &error)) {
+    err << "mksetup: " << error << "\n" << MkSetupUsage;
+    return 2;
+  }
+  if (options.help) {
+    out << MkSetupUsage;
+    return 0;
+  }
+  try {
+    CheckOutputIsNoInput(options);
+    SetupScript script = LoadSetupScript(options.files[0]);
+    Bytes program = ReadNamedFile(options.files[1], "the setup program");
+    SetupImage image = BuildSetupImage(script, std::move(program), options.files[1]);
+    std::vector<fs::path> paths = WriteSetupFiles(options.files[2], image, options.volumeSize);
+    if (!options.quiet) PrintSummary(out, image, paths);
+    return 0;
+  } catch (const BuildError& e) {
+    err << "mksetup: error: " << e.what() << "\n";
+  } catch (const std::exception& e) {
+    err << "mksetup: error: " << e.what() << "\n";
+  }
+  return 1;
+}

@@ -1,0 +1,17 @@
+// The command line of mksetup:
+//
+//   mksetup [--volume-size BYTES] [--quiet] SCRIPT.ini PROGRAM.exe OUTPUT.exe
+//
+// Exit codes: 0 built, 1 the build failed (the message names the file and
+// line), 2 bad command line.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Runs mksetup with the arguments (without the program name); messages go to
+// out and err.
+int RunMkSetup(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+extern const char* const MkSetupUsage;

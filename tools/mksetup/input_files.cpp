@@ -1,0 +1,96 @@
+#include "mksetup/input_files.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "mksetup/build_error.h"
+#include "mksetup/script_values.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ReadAll(const fs::path& path, Bytes* out) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// Nanoseconds from 1970-01-01 UTC of a file time. The file clock's epoch
+// differs between standard libraries (1970, 1601, 2174) but always by whole
+// seconds, so the offset is measured once against the system clock and
+// rounded to seconds, which takes out the moment between the two readings.
+int64_t UnixNanoseconds(fs::file_time_type time) {
+  using namespace std::chrono;
+  auto fileNow = fs::file_time_type::clock::now();
+  auto systemNow = system_clock::now();
+  nanoseconds epochOffset = duration_cast<nanoseconds>(fileNow.time_since_epoch()) -
+                            duration_cast<nanoseconds>(systemNow.time_since_epoch());
+  seconds roundedOffset = round<seconds>(epochOffset);
+  return (duration_cast<nanoseconds>(time.time_since_epoch()) - roundedOffset).count();
+}
+
+}  // namespace
+
+Bytes ReadInputFile(const ScriptPath& file, const std::string& scriptName, const char* what) {
+  Bytes bytes;
+  if (!ReadAll(file.path, &bytes))
+    throw BuildError(Located(scriptName, file.line,
+                             std::string("cannot read ") + what + " '" + file.path.string() + "'"));
+  return bytes;
+}
+
+Bytes ReadNamedFile(const fs::path& path, const char* what) {
+  Bytes bytes;
+  if (!ReadAll(path, &bytes))
+    throw BuildError(path.string() + ": cannot read " + what);
+  return bytes;
+}
+
+uint64_t LastWriteFileTime(const ScriptPath& file, const std::string& scriptName) {
+  std::error_code error;
+  fs::file_time_type time = fs::last_write_time(file.path, error);
+  if (error)
+    throw BuildError(Located(scriptName, file.line,
+                             "cannot read the time of '" + file.path.string() + "'"));
+  int64_t nanoseconds = UnixNanoseconds(time);
+  // Floor division, so times before 1970 keep their order.
+  int64_t seconds = nanoseconds / 1000000000;
+  int64_t rest = nanoseconds % 1000000000;
+  if (rest < 0) {
+    seconds -= 1;
+    rest += 1000000000;
+  }
+  return FileTimeFromUnixSeconds(seconds) + uint64_t(rest / 100);
+}
+
+std::string PictureProblem(const Bytes& picture) {
+  ByteView view(picture);
+  uint16_t magic, bitCount;
+  uint32_t headerSize, width, height, compression, colorsUsed;
+  if (!view.U16(0, &magic) || magic != 0x4D42) return "not a BMP file (no 'BM' at its start)";
+  if (!view.U32(14, &headerSize) || !view.U32(18, &width) || !view.U32(22, &height) ||
+      !view.U16(28, &bitCount) || !view.U32(30, &compression) || !view.U32(46, &colorsUsed) || picture.size() < 54)
+    return "BMP file too short for its headers";
+  if (headerSize != 40)
+    return "BMP information header of " + std::to_string(headerSize) +
+           " bytes; the program reads only the 40-byte BITMAPINFOHEADER";
+  if (int32_t(width) <= 0 || int32_t(height) <= 0)
+    return "BMP width and height must be positive (bottom-up rows)";
+  // The colour table follows the 40-byte header directly; bit-field masks
+  // would stand where the program looks for the pixels.
+  if (compression > 2) return "BMP compression " + std::to_string(compression) + " (only BI_RGB, BI_RLE8, BI_RLE4)";
+  uint64_t tableSize;
+  switch (bitCount) {
+    case 1: case 4: case 8: tableSize = colorsUsed ? uint64_t(colorsUsed) * 4 : 4u << bitCount; break;
+    case 16: case 24: case 32: tableSize = uint64_t(colorsUsed) * 4; break;
+    default: return "BMP with " + std::to_string(bitCount) + " bits per pixel";
+  }
+  if (54 + tableSize > picture.size()) return "BMP colour table runs past the end of the file";
+  return "";
+}

@@ -1,0 +1,40 @@
+#include "mksetup/program_part.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+#include "mksetup/build_error.h"
+#include "package/setup_layout.h"
+
+std::size_t PatchProgramPart(Bytes& program, const std::string& name) {
+  const uint8_t pattern[6] = {PatchAreaTag[0],    PatchAreaTag[1],    PatchAreaMarker[0],
+                              PatchAreaMarker[1], PatchAreaMarker[2], PatchAreaMarker[3]};
+  std::vector<std::size_t> found;
+  for (auto at = program.begin();;) {
+    at = std::search(at, program.end(), std::begin(pattern), std::end(pattern));
+    if (at == program.end()) break;
+    found.push_back(std::size_t(at - program.begin()));
+    ++at;
+  }
+  if (found.empty())
+    throw BuildError(name + ": no patch area (tag \"ww\" and marker 67 54 29 48); "
+                            "is this the setup program?");
+  if (found.size() > 1)
+    throw BuildError(name + ": the patch area's tag and marker occur " +
+                     std::to_string(found.size()) + " times; exactly one is required");
+  std::size_t area = found[0];
+  if (area + PatchAreaSize > program.size())
+    throw BuildError(name + ": the patch area is cut off by the end of the file");
+  ByteView view(program);
+  uint32_t existing;
+  view.U32(area + PatchAreaOffsetField, &existing);
+  if (existing != 0)
+    throw BuildError(name + ": already carries setup data (its SetupDataOffset is " +
+                     std::to_string(existing) + "); give the bare setup program");
+  if (program.size() > UINT32_MAX)
+    throw BuildError(name + ": the program part must be smaller than 4 GB");
+  SetU32(program, area + PatchAreaOffsetField, uint32_t(program.size()));
+  return area;
+}

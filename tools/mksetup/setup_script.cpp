@@ -1,0 +1,420 @@
+#include "mksetup/setup_script.h"
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <utility>
+
+#include "mksetup/build_error.h"
+#include "mksetup/script_parser.h"
+#include "mksetup/script_values.h"
+#include "package/file_list.h"
+#include "package/setup_layout.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ChoiceTable = std::vector<std::pair<const char*, int>>;
+using Handler = std::function<void(const ScriptEntry&)>;
+using HandlerTable = std::vector<std::pair<const char*, Handler>>;
+
+const ChoiceTable RootChoices = {
+    {"HKCR", 0}, {"HKCU", 1}, {"HKLM", 2}, {"HKU", 3},
+    {"HKEY_CLASSES_ROOT", 0}, {"HKEY_CURRENT_USER", 1},
+    {"HKEY_LOCAL_MACHINE", 2}, {"HKEY_USERS", 3},
+    {"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}};
+const ChoiceTable KindChoices = {{"installdir", DestInstallDir},
+                                 {"windows", DestWindowsDir},
+                                 {"shared", DestSharedFile},
+                                 {"fonts", DestFontsDir}};
+const ChoiceTable RoleChoices = {{"none", RoleNone}, {"document", RoleDocument},
+                                 {"run", RoleRunProgram}};
+const ChoiceTable ModeChoices = {{"installonly", InstallOnly},
+                                 {"installandlog", InstallAndLog},
+                                 {"external", ExternalFile}};
+const ChoiceTable RegistrationChoices = {{"none", RegistrationNone},
+                                         {"screensaver", RegistrationScreenSaver},
+                                         {"module", RegistrationModule}};
+const ChoiceTable StatusChoices = {{"none", FileStatusNone},
+                                   {"replaced", FileStatusReplaced},
+                                   {"created", FileStatusCreated},
+                                   {"notreplaced", FileStatusNotReplaced}};
+const ChoiceTable TimesChoices = {{"none", 0}, {"source", 1}};
+
+// Turns the entries of the script into typed values, failing with the line.
+class ScriptReader {
+ public:
+  ScriptReader(std::string fileName, fs::path baseDir)
+      : fileName_(std::move(fileName)), baseDir_(std::move(baseDir)) {}
+
+  [[noreturn]] void Fail(int line, const std::string& message) const {
+    throw BuildError(Located(fileName_, line, message));
+  }
+
+  uint64_t Unsigned(const ScriptEntry& e, uint64_t max) const {
+    std::optional<uint64_t> value = ParseUnsigned(e.value, max);
+    if (!value)
+      Fail(e.line, "bad number '" + e.value + "' for " + e.key + " (expected 0 to " +
+                       std::to_string(max) + ")");
+    return *value;
+  }
+
+  int64_t Signed(const ScriptEntry& e, int64_t min, int64_t max) const {
+    std::optional<int64_t> value = ParseSigned(e.value, min, max);
+    if (!value)
+      Fail(e.line, "bad number '" + e.value + "' for " + e.key + " (expected " +
+                       std::to_string(min) + " to " + std::to_string(max) + ")");
+    return *value;
+  }
+
+  bool Flag(const ScriptEntry& e) const {
+    std::optional<bool> value = ParseFlag(e.value);
+    if (!value) Fail(e.line, "bad value '" + e.value + "' for " + e.key + " (expected yes or no)");
+    return *value;
+  }
+
+  // A byte that is a flag (yes = 1) or a number 0 to 255.
+  uint8_t FlagByte(const ScriptEntry& e) const {
+    if (std::optional<bool> flag = ParseFlag(e.value)) return *flag ? 1 : 0;
+    return uint8_t(Unsigned(e, 255));
+  }
+
+  int Choice(const ScriptEntry& e, const ChoiceTable& table) const {
+    std::optional<int> value = ParseChoice(e.value, table);
+    if (!value)
+      Fail(e.line, "bad value '" + e.value + "' for " + e.key + " (expected " +
+                       ChoiceNames(table) + ")");
+    return *value;
+  }
+
+  std::string Text(const ScriptEntry& e, std::size_t maxLength) const {
+    CheckLength(e, e.value, maxLength);
+    return e.value;
+  }
+
+  std::string Escaped(const ScriptEntry& e, std::size_t maxLength) const {
+    std::string text, error;
+    if (!ParseEscapedText(e.value, &text, &error)) Fail(e.line, e.key + ": " + error);
+    CheckLength(e, text, maxLength);
+    return text;
+  }
+
+  // Relative paths count from the script's directory; '\' and '/' both
+  // separate components.
+  ScriptPath Path(const ScriptEntry& e) const {
+    if (e.value.empty()) Fail(e.line, e.key + " needs a file name");
+    std::string text = e.value;
+    if (fs::path::preferred_separator == '/')
+      for (char& c : text)
+        if (c == '\\') c = '/';
+    fs::path path(text);
+    if (path.is_relative()) path = baseDir_ / path;
+    return ScriptPath{path.lexically_normal(), e.line};
+  }
+
+  // Runs the handler of each entry's key; an unknown key fails.
+  void Dispatch(const ScriptSection& section, const HandlerTable& handlers) const {
+    for (const ScriptEntry& e : section.entries) {
+      const Handler* found = nullptr;
+      for (const auto& [key, handler] : handlers)
+        if (LowerCase(e.key) == LowerCase(key)) found = &handler;
+      if (found == nullptr) {
+        std::string known;
+        for (const auto& entry : handlers) known += (known.empty() ? "" : ", ") + std::string(entry.first);
+        Fail(e.line, "unknown key '" + e.key + "' in [" + section.name + "] (known: " + known + ")");
+      }
+      (*found)(e);
+    }
+  }
+
+ private:
+  void CheckLength(const ScriptEntry& e, const std::string& text, std::size_t maxLength) const {
+    if (text.size() > maxLength)
+      Fail(e.line, e.key + " is too long: " + std::to_string(text.size()) +
+                       " characters, at most " + std::to_string(maxLength));
+  }
+
+  std::string fileName_;
+  fs::path baseDir_;
+};
+
+void ReadSetupSection(const ScriptReader& r, const ScriptSection& s, SetupScript& script) {
+  auto flagBit = [&](uint32_t bit) {
+    return [&script, &r, bit](const ScriptEntry& e) {
+      if (r.Flag(e)) script.setupFlags |= bit;
+      else script.setupFlags &= ~bit;
+    };
+  };
+  r.Dispatch(s, {
+      {"FullScreen", flagBit(SetupFullScreen)},
+      {"DirEditable", flagBit(SetupDirEditable)},
+      {"DirToRegistry", flagBit(SetupDirToRegistry)},
+      {"DirToIni", flagBit(SetupDirToIni)},
+      {"DefaultDir", [&](const ScriptEntry& e) { script.defaultDir = r.Text(e, MaxPathText); }},
+      {"UninstallName", [&](const ScriptEntry& e) { script.uninstallName = r.Text(e, MaxPathText); }},
+      {"StartPage", [&](const ScriptEntry& e) { script.startPage = uint16_t(r.Unsigned(e, 6)); }},
+      {"Templates", [&](const ScriptEntry& e) { script.templates = r.Path(e); }},
+      {"FramePicture", [&](const ScriptEntry& e) { script.framePicture = r.Path(e); }},
+      {"BackgroundPicture", [&](const ScriptEntry& e) { script.backgroundPicture = r.Path(e); }},
+      {"BackgroundText", [&](const ScriptEntry& e) { script.backgroundText = r.Escaped(e, UINT32_MAX - 1); }},
+  });
+}
+
+void ReadInstallDirSection(const ScriptReader& r, const ScriptSection& s, SetupScript& script) {
+  r.Dispatch(s, {
+      {"Root", [&](const ScriptEntry& e) { script.installDirRoot = uint32_t(r.Choice(e, RootChoices)); }},
+      {"RegKey", [&](const ScriptEntry& e) { script.regKey = r.Text(e, MaxPathText); }},
+      {"RegValue", [&](const ScriptEntry& e) { script.regValue = r.Text(e, MaxPathText); }},
+      {"IniFile", [&](const ScriptEntry& e) { script.iniFile = r.Text(e, MaxPathText); }},
+      {"IniSection", [&](const ScriptEntry& e) { script.iniSection = r.Text(e, MaxPathText); }},
+      {"IniKey", [&](const ScriptEntry& e) { script.iniKey = r.Text(e, MaxPathText); }},
+  });
+}
+
+void ReadTextStyleSection(const ScriptReader& r, const ScriptSection& s, SetupScript& script) {
+  TextStyleSettings& t = script.textStyle.emplace();
+  auto color = [&](uint32_t& field) {
+    return [&r, &field](const ScriptEntry& e) {
+      std::optional<uint32_t> value = ParseColor(e.value);
+      if (!value)
+        r.Fail(e.line, "bad colour '" + e.value + "' for " + e.key +
+                           " (expected R,G,B or a COLORREF number 0x00BBGGRR)");
+      field = *value;
+    };
+  };
+  auto number = [&](int32_t& field) {
+    return [&r, &field](const ScriptEntry& e) { field = int32_t(r.Signed(e, INT32_MIN, INT32_MAX)); };
+  };
+  auto byte = [&](uint8_t& field) {
+    return [&r, &field](const ScriptEntry& e) { field = r.FlagByte(e); };
+  };
+  r.Dispatch(s, {
+      {"ShadowColor", color(t.shadowColor)},
+      {"TextColor", color(t.textColor)},
+      {"Height", number(t.height)},
+      {"Width", number(t.width)},
+      {"Escapement", number(t.escapement)},
+      {"Orientation", number(t.orientation)},
+      {"Weight", number(t.weight)},
+      {"Italic", byte(t.italic)},
+      {"Underline", byte(t.underline)},
+      {"StrikeOut", byte(t.strikeOut)},
+      {"CharSet", byte(t.charSet)},
+      {"OutPrecision", byte(t.outPrecision)},
+      {"ClipPrecision", byte(t.clipPrecision)},
+      {"Quality", byte(t.quality)},
+      {"PitchAndFamily", byte(t.pitchAndFamily)},
+      {"FaceName", [&](const ScriptEntry& e) { t.faceName = r.Text(e, MaxFaceName); }},
+  });
+}
+
+void ReadStringsSection(const ScriptReader& r, const ScriptSection& s,
+                        std::vector<std::string>& group) {
+  std::vector<std::pair<uint64_t, std::string>> strings;
+  for (const ScriptEntry& e : s.entries) {
+    std::optional<uint64_t> index = ParseUnsigned(e.key, 0xFFFE);
+    if (!index)
+      r.Fail(e.line, "bad string index '" + e.key + "' in [" + s.name +
+                         "] (expected a number 0 to 65534)");
+    for (const auto& earlier : strings)
+      if (earlier.first == *index)
+        r.Fail(e.line, "string " + std::to_string(*index) + " given twice in [" + s.name + "]");
+    strings.emplace_back(*index, r.Escaped(e, MaxGroupText));
+  }
+  for (const auto& [index, text] : strings) {
+    if (group.size() <= index) group.resize(index + 1);
+    group[index] = text;
+  }
+}
+
+void ReadTimeKey(const ScriptReader& r, const ScriptEntry& e, FileTimeSetting& time) {
+  if (LowerCase(e.value) == "source") {
+    time.source = ValueSource::FromSource;
+    return;
+  }
+  std::optional<uint64_t> value = ParseFileTime(e.value);
+  if (!value)
+    r.Fail(e.line, "bad time '" + e.value + "' for " + e.key +
+                       " (expected source, a UTC date YYYY-MM-DD [HH:MM:SS] or a FILETIME number)");
+  time.source = ValueSource::Given;
+  time.value = *value;
+}
+
+void ReadFileSection(const ScriptReader& r, const ScriptSection& s, FileEntry& f) {
+  auto flagBit = [&](uint8_t bit) {
+    return [&r, &f, bit](const ScriptEntry& e) {
+      if (r.Flag(e)) f.recordFlags |= bit;
+      else f.recordFlags &= uint8_t(~bit);
+    };
+  };
+  auto text = [&](std::string& field) {
+    return [&r, &field](const ScriptEntry& e) { field = r.Text(e, MaxPathText); };
+  };
+  bool hasSource = false;
+  int timesNoneLine = 0, timeKeyLine = 0;
+  auto timeKey = [&](int index) {
+    return [&r, &f, &timeKeyLine, index](const ScriptEntry& e) {
+      ReadTimeKey(r, e, f.times[index]);
+      timeKeyLine = e.line;
+    };
+  };
+  r.Dispatch(s, {
+      {"Source", [&](const ScriptEntry& e) { f.source = r.Path(e); hasSource = true; }},
+      {"Destination", text(f.destinationName)},
+      {"Kind", [&](const ScriptEntry& e) { f.destinationKind = uint8_t(r.Choice(e, KindChoices)); }},
+      {"Role", [&](const ScriptEntry& e) { f.finalRole = uint8_t(r.Choice(e, RoleChoices)); }},
+      {"SharedCount", [&](const ScriptEntry& e) { f.sharedCount = r.Flag(e) ? 1 : 0; }},
+      {"Mode", [&](const ScriptEntry& e) { f.installMode = uint8_t(r.Choice(e, ModeChoices)); }},
+      {"Registration", [&](const ScriptEntry& e) { f.registration = uint8_t(r.Choice(e, RegistrationChoices)); }},
+      {"Uninstaller", flagBit(FileIsUninstaller)},
+      {"CheckVersion", flagBit(FileCheckVersion)},
+      {"CheckLanguage", flagBit(FileCheckLanguage)},
+      {"Version", [&](const ScriptEntry& e) {
+         f.versionLine = e.line;
+         if (LowerCase(e.value) == "source") {
+           f.versionSource = ValueSource::FromSource;
+           return;
+         }
+         auto version = ParseVersion(e.value);
+         if (!version)
+           r.Fail(e.line, "bad version '" + e.value + "' (expected source or a.b.c.d, each 0 to 65535)");
+         f.versionSource = ValueSource::Given;
+         f.fileVersionMS = version->first;
+         f.fileVersionLS = version->second;
+       }},
+      {"Language", [&](const ScriptEntry& e) {
+         f.languageLine = e.line;
+         if (LowerCase(e.value) == "source") {
+           f.languageSource = ValueSource::FromSource;
+           return;
+         }
+         f.languageSource = ValueSource::Given;
+         f.language = uint32_t(r.Unsigned(e, 0xFFFF));
+       }},
+      {"Times", [&](const ScriptEntry& e) {
+         if (r.Choice(e, TimesChoices) == 1) {
+           for (FileTimeSetting& t : f.times)
+             if (t.source == ValueSource::Absent) t.source = ValueSource::FromSource;
+         } else {
+           timesNoneLine = e.line;
+         }
+       }},
+      {"CreationTime", timeKey(0)},
+      {"LastAccessTime", timeKey(1)},
+      {"LastWriteTime", timeKey(2)},
+      {"ShortcutFolders", text(f.shortcutFolders)},
+      {"ShortcutName", text(f.shortcutName)},
+      {"ShortcutArguments", text(f.shortcutArguments)},
+      {"DesktopName", text(f.desktopShortcutName)},
+      {"DesktopArguments", text(f.desktopShortcutArguments)},
+      {"IconIndex", [&](const ScriptEntry& e) { f.iconIndex = uint16_t(r.Unsigned(e, 0xFFFF)); }},
+      {"Status", [&](const ScriptEntry& e) {
+         if (std::optional<int> named = ParseChoice(e.value, StatusChoices)) f.status = uint16_t(*named);
+         else if (std::optional<uint64_t> n = ParseUnsigned(e.value, 0xFFFF)) f.status = uint16_t(*n);
+         else r.Fail(e.line, "bad value '" + e.value + "' for Status (expected " +
+                                 ChoiceNames(StatusChoices) + " or a number 0 to 65535)");
+       }},
+  });
+
+  if (!hasSource) r.Fail(s.line, "[" + s.name + "] has no Source");
+  if (f.destinationName.empty()) {
+    std::string name = f.source.path.filename().string();
+    if (name.size() > MaxPathText)
+      r.Fail(f.source.line, "the source's file name is too long for a destination name");
+    f.destinationName = name;
+  }
+  bool versionPart = f.recordFlags & (FileCheckVersion | FileCheckLanguage);
+  if (!versionPart && f.versionSource != ValueSource::Absent)
+    r.Fail(f.versionLine, "Version is stored only with CheckVersion or CheckLanguage");
+  if (!versionPart && f.languageSource != ValueSource::Absent)
+    r.Fail(f.languageLine, "Language is stored only with CheckVersion or CheckLanguage");
+  bool anyTime = false;
+  for (const FileTimeSetting& t : f.times) anyTime |= t.source != ValueSource::Absent;
+  if (timesNoneLine != 0 && anyTime)
+    r.Fail(timesNoneLine, "Times=none, but a time is given on line " + std::to_string(timeKeyLine));
+  if (anyTime) {
+    f.recordFlags |= FileHasTimes;
+    for (FileTimeSetting& t : f.times)
+      if (t.source == ValueSource::Absent) t.source = ValueSource::FromSource;
+  }
+}
+
+// Checks that need the whole script.
+void CheckScript(const ScriptReader& r, const ScriptDocument& document, SetupScript& script) {
+  auto lineOf = [&](const char* sectionName, const char* key) {
+    for (const ScriptSection& s : document.sections)
+      if (LowerCase(s.name) == LowerCase(sectionName))
+        for (const ScriptEntry& e : s.entries)
+          if (LowerCase(e.key) == LowerCase(key)) return e.line;
+    return 0;
+  };
+  if ((script.setupFlags & SetupDirToRegistry) && !script.regKey)
+    r.Fail(lineOf("Setup", "DirToRegistry"), "DirToRegistry=yes needs RegKey in [InstallDir]");
+  if ((script.setupFlags & SetupDirToIni) &&
+      !(script.iniFile && script.iniSection && script.iniKey))
+    r.Fail(lineOf("Setup", "DirToIni"),
+           "DirToIni=yes needs IniFile, IniSection and IniKey in [InstallDir]");
+  if (script.regKey && !script.installDirRoot) script.installDirRoot = 2;  // HKLM
+
+  const FileEntry* uninstaller = nullptr;
+  for (const FileEntry& f : script.files) {
+    if (!(f.recordFlags & FileIsUninstaller)) continue;
+    if (uninstaller != nullptr)
+      r.Fail(f.line, "[File:" + f.label + "] is a second uninstaller (the first is [File:" +
+                         uninstaller->label + "])");
+    uninstaller = &f;
+  }
+}
+
+}  // namespace
+
+SetupScript ParseSetupScript(const std::string& text, const std::string& fileName,
+                             const fs::path& baseDir) {
+  ScriptDocument document = ParseScriptText(text, fileName);
+  ScriptReader r(fileName, baseDir);
+  SetupScript script;
+  script.fileName = fileName;
+
+  std::vector<std::pair<std::string, int>> seen;  // lower-case name, line
+  for (const ScriptSection& s : document.sections) {
+    std::string name = LowerCase(s.name);
+    for (const auto& [earlier, line] : seen)
+      if (earlier == name)
+        r.Fail(s.line, "section [" + s.name + "] given twice (first on line " +
+                           std::to_string(line) + ")");
+    seen.emplace_back(name, s.line);
+
+    if (name == "setup") {
+      ReadSetupSection(r, s, script);
+    } else if (name == "installdir") {
+      ReadInstallDirSection(r, s, script);
+    } else if (name == "textstyle") {
+      ReadTextStyleSection(r, s, script);
+    } else if (name.size() == 8 && name.compare(0, 7, "strings") == 0 && name[7] >= '0' &&
+               name[7] <= '8') {
+      ReadStringsSection(r, s, script.stringGroups[name[7] - '0'].emplace());
+    } else if (name.compare(0, 5, "file:") == 0) {
+      FileEntry& f = script.files.emplace_back();
+      f.label = s.name.substr(5);
+      f.line = s.line;
+      if (f.label.empty()) r.Fail(s.line, "[File:] needs a name after the colon");
+      ReadFileSection(r, s, f);
+    } else {
+      r.Fail(s.line, "unknown section [" + s.name +
+                         "] (known: Setup, InstallDir, TextStyle, Strings0 to Strings8, File:name)");
+    }
+  }
+  CheckScript(r, document, script);
+  return script;
+}
+
+SetupScript LoadSetupScript(const fs::path& scriptPath) {
+  std::ifstream in(scriptPath, std::ios::binary);
+  if (!in) throw BuildError(scriptPath.string() + ": cannot open the setup script");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw BuildError(scriptPath.string() + ": cannot read the setup script");
+  fs::path base = scriptPath.parent_path();
+  if (base.empty()) base = ".";
+  return ParseSetupScript(text, scriptPath.string(), base);
+}

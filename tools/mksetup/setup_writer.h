@@ -1,0 +1,38 @@
+// Builds the setup file's content in memory: the patched program part, the
+// block chain with the file list, and the packed streams of the files. The
+// file-data block itself and the split into volumes are the volume writer's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mksetup/byte_buffer.h"
+#include "mksetup/setup_script.h"
+
+struct PackedFileSummary {
+  std::string label;
+  uint32_t unpackedSize = 0;
+  uint32_t packedSize = 0;
+  bool external = false;
+};
+
+struct SetupImage {
+  // The program part (SetupDataOffset bytes, patched) and every block of
+  // the chain before the file-data block.
+  Bytes head;
+  uint32_t setupDataOffset = 0;
+  // ComputeChecksum of the patched program part; every record's checksum
+  // is the file's checksum XOR this value.
+  uint32_t integrityValue = 0;
+  // The file data: the packed stream of each file that has one, in list
+  // order (ExternalFile records have none).
+  std::vector<Bytes> streams;
+  uint64_t dataSize = 0;
+  std::vector<PackedFileSummary> files;
+};
+
+// Reads every input the script names and builds the image. program is the
+// setup program's executable (programName for messages). Throws BuildError.
+SetupImage BuildSetupImage(const SetupScript& script, Bytes program,
+                           const std::string& programName);
