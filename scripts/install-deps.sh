@@ -18,7 +18,6 @@ have_cmd clang++ || need="$need clang"
 have_file /usr/src/googletest/CMakeLists.txt || need="$need googletest"
 have_file /usr/include/gtest/gtest.h || need="$need libgtest-dev"
 have_file /usr/include/zlib.h || need="$need zlib1g-dev"
-have_file /usr/include/benchmark/benchmark.h || need="$need libbenchmark-dev"
 # libFuzzer and the sanitizer runtimes come with clang's runtime package.
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
     || need="$need libclang-rt-dev"

@@ -16,9 +16,18 @@ if [ -n "$wine_user" ]; then
         useradd --system --no-create-home --shell /usr/sbin/nologin "$wine_user"
     fi
     chown "$wine_user" "$WINE_ROOT"
+    # The test user must be able to pass through the directories above the
+    # build tree (a clone under /root, say): grant them search permission.
+    dir="$WINE_ROOT"
+    while [ "$dir" != "/" ]; do
+        dir="$(dirname "$dir")"
+        if ! as_test_user test -x "$dir"; then
+            echo "start.sh: letting $wine_user pass through $dir (o+x)" >&2
+            chmod o+x "$dir"
+        fi
+    done
     if ! as_test_user test -w "$WINE_ROOT"; then
-        echo "start.sh: user $wine_user cannot reach $WINE_ROOT;" \
-             "put the build tree where other users can enter (o+x)" >&2
+        echo "start.sh: user $wine_user cannot reach $WINE_ROOT" >&2
         exit 1
     fi
 fi
