@@ -51,6 +51,17 @@ int ReadU32(FileHandle file, uint32_t* value) {
   return r;
 }
 
+// A body of a sound setup file lies within the file: a plain body is no
+// longer than the bytes left, and a compressed stream cannot expand its
+// bytes more than about 1032 times (a length of 258 for two bits). Sizes
+// beyond that come from damaged data and are refused before any memory is
+// taken for them (the read of such a body would fail anyway).
+bool CouldBeInFile(FileHandle file, uint32_t size, bool compressed) {
+  uint64_t left = uint64_t(QueryFileLength(file)) - TellFile(file);
+  constexpr uint64_t MaxExpansion = 1032;
+  return size <= (compressed ? left * MaxExpansion : left);
+}
+
 // Decodes one compressed stream at the file's position into block (room
 // bytes); the decode's result is not looked at by the callers.
 void DecodeInto(FileHandle file, uint8_t* block, uint32_t room) {
@@ -66,6 +77,7 @@ int LoadBlockBody(FileHandle file, const BlockHeader& header, uint8_t** body,
   uint32_t bodySize = header.blockSize;
   bool compressed = header.blockFlags & BlockCompressed;
   if (compressed && ReadU32(file, &bodySize) != 0) return BodyReadError;
+  if (!CouldBeInFile(file, bodySize, compressed)) return BodyReadError;
   FreeAndClear(*body);
   if (!AllocZeroed(std::size_t(bodySize) + 1, *body)) return BodyNoMemory;
   *size = bodySize;
@@ -99,6 +111,7 @@ int LoadStringGroups(FileHandle file) {
   for (uint16_t i = 0; i < groups; ++i) {
     uint32_t size;
     if (ReadU32(file, &size) != 0) return BodyReadError;
+    if (!CouldBeInFile(file, size, true)) return BodyReadError;
     FreeAndClear(StringGroups[i]);
     StringGroupSizes[i] = 0;
     if (!AllocZeroed(std::size_t(size) + 1, StringGroups[i])) return BodyNoMemory;
@@ -253,7 +266,14 @@ int LoadSetupData() {
       if (header.blockId == BlockFileData) break;
       continue;  // nothing to process, nothing to skip
     }
-    uint32_t blockEnd = TellFile(file) + header.blockSize;
+    uint32_t bodyStart = TellFile(file);
+    uint32_t blockEnd = bodyStart + header.blockSize;
+    if (blockEnd < bodyStart) {
+      // A size that wraps around would lead the walk back to an earlier
+      // block, and round again for ever: the chain is damaged.
+      walk.status = BodyReadError;
+      break;
+    }
     bool goOn = LoadBlock(file, header, &walk);
     if (walk.status != 0 || !goOn) break;
     SeekFromStart(file, blockEnd);

@@ -227,6 +227,47 @@ TEST_F(SetupLoaderTest, ChainEndsAndCompleteness) {
   }
 }
 
+TEST_F(SetupLoaderTest, DamagedSizesEndTheWalkInsteadOfLoopingOrAllocating) {
+  struct Case {
+    const char* what;
+    Bytes file;
+  };
+  std::vector<Case> cases;
+  {
+    // A size that wraps the position back to this very header.
+    SetupFile f;
+    f.Block(0x4444, {}, 0, 0xFFFFFFF8u).FileData(0, 0);
+    cases.push_back({"block size wrapping around", f.bytes()});
+  }
+  {
+    // A compressed body claiming 3 GB from a few bytes.
+    Bytes body;
+    PutU32(body, 3000000000u);
+    body.insert(body.end(), {0x0F, 0, 0});
+    SetupFile f;
+    f.Block(BlockFramePicture, body, BlockCompressed).FileData(0, 0);
+    cases.push_back({"compressed body larger than it could expand", f.bytes()});
+  }
+  {
+    SetupFile f;
+    f.Block(BlockUninstallName, Text("short"), 0, 0x7FFFFFFF).FileData(0, 0);
+    cases.push_back({"plain body longer than the file", f.bytes()});
+  }
+  {
+    Bytes groups;
+    PutU16(groups, 1);
+    PutU32(groups, 0xFFFFFFF0u);
+    SetupFile f;
+    f.Block(BlockStringGroups, groups).FileData(0, 0);
+    cases.push_back({"string group larger than it could expand", f.bytes()});
+  }
+  for (const Case& c : cases) {
+    EXPECT_EQ(0, Load(c.file)) << c.what;
+    EXPECT_TRUE(ShownMessages.empty()) << c.what;
+    FreeSetupData();
+  }
+}
+
 TEST_F(SetupLoaderTest, IncompleteWithoutGroupSixShowsNothing) {
   SetupFile f;
   f.FileData(1000, 1);
