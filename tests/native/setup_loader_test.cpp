@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "loader_state.h"
 #include <unistd.h>
 
 #include <cstring>
@@ -16,7 +18,6 @@
 #include "streamenc/stream_encoder.h"
 #include "wizard/path_buffers.h"
 
-extern "C" volatile uint8_t SetupPatchArea[];
 
 namespace {
 
@@ -102,21 +103,12 @@ class SetupLoaderTest : public ::testing::Test {
     close(fd);
     path_ = name;
     std::strcpy(SetupFilePath, name);
-    SetOffset(100);
+    SetPatchedOffset(100);
   }
   void TearDown() override {
-    FreeSetupData();
+    ResetLoaderState();
     FreePathBuffers();
     unlink(path_.c_str());
-    SetOffset(0);
-    SetupFlags = 0;
-    SetupStartPage = 0xFFFF;
-    FileDataStart = VolumeDataSize = VolumeBytesLeft = 0;
-    InstallDirRootIndex = 0;
-  }
-  static void SetOffset(uint32_t offset) {
-    for (int i = 0; i < 4; ++i)
-      SetupPatchArea[PatchAreaOffsetField + i] = uint8_t(offset >> (8 * i));
   }
   int Load(const Bytes& bytes) {
     FILE* f = std::fopen(path_.c_str(), "wb");
@@ -138,7 +130,7 @@ class SetupLoaderTest : public ::testing::Test {
 };
 
 TEST_F(SetupLoaderTest, NoOffsetMeansNoSetupData) {
-  SetOffset(0);
+  SetPatchedOffset(0);
   unlink(path_.c_str());  // not even looked for
   EXPECT_EQ(0, LoadSetupData());
   EXPECT_TRUE(ShownMessages.empty());
@@ -398,7 +390,7 @@ TEST_F(SetupLoaderTest, IntegrityValueIsTheChecksumOfTheProgramPart) {
   SetupFile f(5000);
   for (uint32_t i = 0; i < 5000; ++i) f.bytes()[i] = uint8_t(i * 13);
   f.FileData(0, 0);
-  SetOffset(5000);
+  SetPatchedOffset(5000);
   EXPECT_EQ(1, Load(f.bytes()));
   uint32_t value = SetupIntegrityValue;
   EXPECT_EQ(ComputeChecksum(f.bytes().data(), 5000, 0), value);

@@ -2,6 +2,8 @@
 // the program will see of the settings, texts, templates and file list.
 #include <gtest/gtest.h>
 
+#include "loader_state.h"
+
 #include <cstring>
 
 #include "mksetup/build_error.h"
@@ -15,7 +17,6 @@
 #include "test_files.h"
 #include "wizard/path_buffers.h"
 
-extern "C" volatile uint8_t SetupPatchArea[];
 
 // The loader shows message 31 for incomplete data; here it is only counted.
 static int MessagesShown;
@@ -39,16 +40,8 @@ class LoaderCrossTest : public ::testing::Test {
     dir.Write("d.res", MakeRes({{5, 0, "", SmallDialog(50)}, {5, 4, "", SmallDialog(60, 5)}}));
   }
   void TearDown() override {
-    FreeSetupData();
+    ResetLoaderState();
     FreePathBuffers();
-    SetOffset(0);
-    SetupFlags = 0;
-    SetupStartPage = 0xFFFF;
-    FileDataStart = VolumeDataSize = VolumeBytesLeft = 0;
-    InstallDirRootIndex = 0;
-  }
-  static void SetOffset(uint32_t offset) {
-    for (int i = 0; i < 4; ++i) SetupPatchArea[PatchAreaOffsetField + i] = uint8_t(offset >> (8 * i));
   }
   // Builds out.exe and loads it as the program would: its own patch area
   // holds the length of the program part.
@@ -59,7 +52,7 @@ class LoaderCrossTest : public ::testing::Test {
     std::string errors;
     EXPECT_EQ(0, RunTool(args, &errors)) << errors;
     read = ReadSetupFile(dir / "out.exe");
-    SetOffset(read.setupDataOffset);
+    SetPatchedOffset(read.setupDataOffset);
     std::strcpy(SetupFilePath, (dir / "out.exe").c_str());
     return LoadSetupData();
   }
