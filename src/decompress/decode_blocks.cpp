@@ -1,8 +1,9 @@
 // DecodeStream and the three block decoders.
+#include <cstring>
 
-#include "package/memory.h"
 #include "decompress/code_tables.h"
 #include "decompress/stream_decoder.h"
+#include "package/memory.h"
 
 namespace {
 enum BlockType : uint32_t { BlockFixed = 5, BlockDynamic = 6, BlockStored = 7 };
@@ -44,12 +45,22 @@ DecodeResult StreamDecoder::DecodeStream() {
   } while (result == DecodeOk && !(header & FinalFlag));
 
   if (result == DecodeOk) sink->Write(slidingWindow, uint16_t(windowPos));
+  ReleaseDecodeMemory();
+  return result;
+}
+
+// Releases the window and every table of the decode; the dynamic block's
+// tables are held only when a decode is abandoned inside a block.
+void StreamDecoder::ReleaseDecodeMemory() {
+  for (HuffmanEntry*& table : blockTables) {
+    FreeHuffmanTable(table);
+    table = nullptr;
+  }
   FreeHuffmanTable(fixedLiteralTable);
   FreeHuffmanTable(fixedDistanceTable);
   fixedLiteralTable = fixedDistanceTable = nullptr;
   FreeBlock(slidingWindow);
   slidingWindow = nullptr;
-  return result;
 }
 
 // Stored block: the rest of the current byte is skipped, then LEN (16 bits)
@@ -73,7 +84,7 @@ DecodeResult StreamDecoder::DecodeStoredBlock() {
     uint32_t n = length;
     if (n > inputAvail) n = inputAvail;
     if (n > WindowSize - windowPos) n = WindowSize - windowPos;
-    for (uint32_t i = 0; i < n; ++i) slidingWindow[windowPos + i] = inputPos[i];
+    std::memcpy(slidingWindow + windowPos, inputPos, n);
     inputPos += n;
     inputAvail -= n;
     windowPos += n;

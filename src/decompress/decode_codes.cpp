@@ -17,6 +17,13 @@ int StreamDecoder::DecodeCodes(const HuffmanEntry* literalTable,
   uint32_t avail = inputAvail;
   const uint32_t literalMask = (1u << literalBits) - 1;
   const uint32_t distanceMask = (1u << distanceBits) - 1;
+  // A full window goes to the sink, and writing starts again at its start.
+  auto WriteIfFull = [&] {
+    if (pos == WindowSize) {
+      sink->Write(window, uint16_t(WindowSize));
+      pos = 0;
+    }
+  };
 
 // Takes bytes while fewer than n bits are at hand; at the end of the input
 // the missing bits read as zeros.
@@ -58,24 +65,11 @@ int StreamDecoder::DecodeCodes(const HuffmanEntry* literalTable,
   for (;;) {
     NEED_BITS(literalBits);
     const HuffmanEntry* entry = literalTable + (buffer & literalMask);
-    if (entry->operation == OperationLiteral && entry->codeBits <= count) {
-      buffer >>= entry->codeBits;  // the common case: a literal in the root
-      count -= entry->codeBits;
-      window[pos++] = uint8_t(entry->value);
-      if (pos == WindowSize) {
-        sink->Write(window, uint16_t(WindowSize));
-        pos = 0;
-      }
-      continue;
-    }
     FOLLOW_LINKS();
     uint32_t operation = entry->operation;
     if (operation == OperationLiteral) {
       window[pos++] = uint8_t(entry->value);
-      if (pos == WindowSize) {
-        sink->Write(window, uint16_t(WindowSize));
-        pos = 0;
-      }
+      WriteIfFull();
       continue;
     }
     if (operation == OperationEndOfBlock) break;
@@ -120,10 +114,7 @@ int StreamDecoder::DecodeCodes(const HuffmanEntry* literalTable,
       pos += run;
       from = (from + run) & (WindowSize - 1);
       length -= run;
-      if (pos == WindowSize) {
-        sink->Write(window, uint16_t(WindowSize));
-        pos = 0;
-      }
+      WriteIfFull();
     }
   }
 #undef FOLLOW_LINKS

@@ -5,39 +5,21 @@
 #include <csetjmp>
 #include <new>
 
-#include "package/memory.h"
 #include "decompress/stream_decoder.h"
 
 StreamDecoder::~StreamDecoder() { CloseSource(); }
-
-void StreamDecoder::ReleaseDecodeMemory() {
-  for (HuffmanEntry*& table : blockTables) {
-    FreeHuffmanTable(table);
-    table = nullptr;
-  }
-  FreeHuffmanTable(fixedLiteralTable);
-  FreeHuffmanTable(fixedDistanceTable);
-  fixedLiteralTable = fixedDistanceTable = nullptr;
-  FreeBlock(slidingWindow);
-  slidingWindow = nullptr;
-}
 
 // Runs DecodeStream into the sink, which stays the caller's; 1 when the
 // stream was decoded completely and correctly.
 int StreamDecoder::RunDecode(OutputSink* newSink) {
   if (newSink == nullptr || !newSink->IsReady()) return 0;
   sink = newSink;
-  fixedLiteralTable = fixedDistanceTable = nullptr;
-  blockTables[0] = blockTables[1] = blockTables[2] = nullptr;
-  slidingWindow = nullptr;
   DecodeResult result = DecodeBadData;
   decoding = true;
-  if (setjmp(giveUp) == 0) {
+  if (setjmp(giveUp) == 0)
     result = DecodeStream();
-  } else {
+  else
     ReleaseDecodeMemory();  // abandoned: the byte source gave up
-    result = DecodeBadData;
-  }
   decoding = false;
   CloseSource();
   sink = nullptr;

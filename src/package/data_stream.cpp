@@ -48,7 +48,7 @@ int OpenDataStream() {
   InstallIndex = -1;
   VolumeNumber = 0;
   InstallCursor = FirstFileRecord;
-  lstrcpynA(VolumePath, SetupFilePath, PathBufferSize);
+  CopyPath(VolumePath, SetupFilePath);
   VolumeHandle = OpenExistingFile(VolumePath, OpenRead);
   if (VolumeHandle == InvalidFile) {
     SetupErrorCode = ErrorOpenFailed;

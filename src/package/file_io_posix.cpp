@@ -48,11 +48,4 @@ uint32_t SeekFromEnd(FileHandle file, int32_t distance) {
   return Seek(file, distance, SEEK_END);
 }
 
-uint32_t QueryFileLength(FileHandle file) {
-  uint32_t saved = TellFile(file);
-  uint32_t length = SeekFromEnd(file, 0);
-  SeekFromStart(file, saved);
-  return length;
-}
-
 int CloseFile(FileHandle file) { return close(int(file)) == 0 ? 1 : 0; }

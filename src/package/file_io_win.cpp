@@ -58,11 +58,4 @@ uint32_t SeekFromEnd(FileHandle file, int32_t distance) {
   return Seek(file, distance, FILE_END);
 }
 
-uint32_t QueryFileLength(FileHandle file) {
-  uint32_t saved = TellFile(file);
-  uint32_t length = SeekFromEnd(file, 0);
-  SeekFromStart(file, saved);
-  return length;
-}
-
 int CloseFile(FileHandle file) { return CloseHandle(file) ? 1 : 0; }

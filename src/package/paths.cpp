@@ -2,6 +2,13 @@
 
 #include <cstring>
 
+void CopyPath(char* destination, const char* source) {
+  std::size_t length = std::strlen(source);
+  if (length > PathBufferSize - 1) length = PathBufferSize - 1;
+  std::memmove(destination, source, length);
+  destination[length] = '\0';
+}
+
 int ReplaceExtension(char* path, const char* extension, std::size_t capacity) {
   std::size_t length = std::strlen(path);
   std::size_t keep = length;  // where the extension goes

@@ -8,6 +8,10 @@
 
 #include "wizard/path_buffers.h"
 
+// Copies a path into a buffer of PathBufferSize bytes: at most 259
+// characters and the terminator, a longer path cut.
+void CopyPath(char* destination, const char* source);
+
 // Replaces the text from the last dot on by the extension (given with its
 // dot) when no backslash follows that dot; otherwise appends the extension.
 int ReplaceExtension(char* path, const char* extension,

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "decompress/stream_decoder.h"
+#include "package/byte_order.h"
 #include "package/checksum.h"
 #include "package/data_volumes.h"
 #include "package/file_io.h"
@@ -36,20 +37,29 @@ struct BlockHeader {
 bool ReadHeader(FileHandle file, BlockHeader* header) {
   uint8_t bytes[BlockHeaderSize];
   if (ReadExact(file, bytes, sizeof bytes) != 0) return false;
-  header->blockId = uint16_t(bytes[0] | bytes[1] << 8);
-  header->blockFlags = uint16_t(bytes[2] | bytes[3] << 8);
-  header->blockSize = uint32_t(bytes[4]) | uint32_t(bytes[5]) << 8 |
-                      uint32_t(bytes[6]) << 16 | uint32_t(bytes[7]) << 24;
+  header->blockId = ReadU16(bytes);
+  header->blockFlags = ReadU16(bytes + 2);
+  header->blockSize = ReadU32(bytes + 4);
   return true;
 }
 
-int ReadU32(FileHandle file, uint32_t* value) {
-  uint8_t b[4] = {};
-  int r = ReadExact(file, b, 4);
-  *value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-           uint32_t(b[3]) << 24;
+// Little-endian numbers read from the file; 0 when they were read whole.
+int ReadFileU16(FileHandle file, uint16_t* value) {
+  uint8_t b[2] = {};
+  int r = ReadExact(file, b, 2);
+  *value = ReadU16(b);
   return r;
 }
+
+int ReadFileU32(FileHandle file, uint32_t* value) {
+  uint8_t b[4] = {};
+  int r = ReadExact(file, b, 4);
+  *value = ReadU32(b);
+  return r;
+}
+
+// The setup file's length, taken once when the walk begins.
+uint32_t SetupFileLength;
 
 // A body of a sound setup file lies within the file: a plain body is no
 // longer than the bytes left, and a compressed stream cannot expand its
@@ -57,7 +67,7 @@ int ReadU32(FileHandle file, uint32_t* value) {
 // beyond that come from damaged data and are refused before any memory is
 // taken for them (the read of such a body would fail anyway).
 bool CouldBeInFile(FileHandle file, uint32_t size, bool compressed) {
-  uint64_t left = uint64_t(QueryFileLength(file)) - TellFile(file);
+  uint64_t left = uint64_t(SetupFileLength) - TellFile(file);
   constexpr uint64_t MaxExpansion = 1032;
   return size <= (compressed ? left * MaxExpansion : left);
 }
@@ -76,7 +86,7 @@ int LoadBlockBody(FileHandle file, const BlockHeader& header, uint8_t** body,
                   uint32_t* size) {
   uint32_t bodySize = header.blockSize;
   bool compressed = header.blockFlags & BlockCompressed;
-  if (compressed && ReadU32(file, &bodySize) != 0) return BodyReadError;
+  if (compressed && ReadFileU32(file, &bodySize) != 0) return BodyReadError;
   if (!CouldBeInFile(file, bodySize, compressed)) return BodyReadError;
   FreeAndClear(*body);
   if (!AllocZeroed(std::size_t(bodySize) + 1, *body)) return BodyNoMemory;
@@ -104,13 +114,12 @@ int LoadText(FileHandle file, const BlockHeader& header, char** text) {
 // String-group block: a u16 count, then for each group its unpacked size and
 // its stream. Groups past the ninth are skipped with the rest of the block.
 int LoadStringGroups(FileHandle file) {
-  uint8_t countBytes[2] = {};
-  /* result not looked at */ ReadExact(file, countBytes, 2);
-  uint16_t count = uint16_t(countBytes[0] | countBytes[1] << 8);
+  uint16_t count;
+  /* result not looked at */ ReadFileU16(file, &count);
   uint16_t groups = count < StringGroupCount ? count : StringGroupCount;
   for (uint16_t i = 0; i < groups; ++i) {
     uint32_t size;
-    if (ReadU32(file, &size) != 0) return BodyReadError;
+    if (ReadFileU32(file, &size) != 0) return BodyReadError;
     if (!CouldBeInFile(file, size, true)) return BodyReadError;
     FreeAndClear(StringGroups[i]);
     StringGroupSizes[i] = 0;
@@ -142,28 +151,24 @@ struct Walk {
 // Handles one block by its id; the file stands just behind its header.
 // Returns false when the walk ends with this block.
 bool LoadBlock(FileHandle file, const BlockHeader& header, Walk* walk) {
-  uint32_t ignored;
   switch (header.blockId) {
     case BlockSetupFlags:
-      /* result not looked at */ ReadU32(file, &SetupFlags);
+      /* result not looked at */ ReadFileU32(file, &SetupFlags);
       break;
     case BlockInstallDirRoot:
-      /* result not looked at */ ReadU32(file, &InstallDirRootIndex);
+      /* result not looked at */ ReadFileU32(file, &InstallDirRootIndex);
       break;
     case BlockStartPage: {
-      uint8_t b[2];
-      walk->status = ReadExact(file, b, 2);
-      if (walk->status == 0) SetupStartPage = uint16_t(b[0] | b[1] << 8);
+      uint16_t page;
+      walk->status = ReadFileU16(file, &page);
+      if (walk->status == 0) SetupStartPage = page;
       walk->complete = true;
       break;
     }
     case BlockDefaultDir: {
       char* text = nullptr;
       walk->status = LoadText(file, header, &text);
-      if (text != nullptr && InstallDir != nullptr) {
-        std::strncpy(InstallDir, text, PathBufferSize - 1);
-        InstallDir[PathBufferSize - 1] = '\0';
-      }
+      if (text != nullptr && InstallDir != nullptr) CopyPath(InstallDir, text);
       FreeAndClear(text);
       break;
     }
@@ -212,14 +217,13 @@ bool LoadBlock(FileHandle file, const BlockHeader& header, Walk* walk) {
       break;
     case BlockFileData: {
       FileDataStart = TellFile(file);
-      walk->status = ReadU32(file, &VolumeDataSize);
+      walk->status = ReadFileU32(file, &VolumeDataSize);
       uint32_t end = VolumeDataSize + FileDataStart + 4;  // unsigned 32 bits
-      if (walk->status == 0 && end <= QueryFileLength(file)) walk->complete = true;
+      if (walk->status == 0 && end <= SetupFileLength) walk->complete = true;
       VolumeBytesLeft = VolumeDataSize;
       return false;
     }
-    default:
-      (void)ignored;  // unknown ids are skipped by their size
+    default:  // unknown ids are skipped by their size
       break;
   }
   return true;
@@ -249,10 +253,10 @@ bool SkipProgramPart(FileHandle file) {
 int LoadSetupData() {
   SetupDataOffset = ReadSetupDataOffset();
   if (SetupDataOffset == 0) return 0;
-  std::strncpy(VolumePath, SetupFilePath, PathBufferSize - 1);
-  VolumePath[PathBufferSize - 1] = '\0';
+  CopyPath(VolumePath, SetupFilePath);
   FileHandle file = OpenExistingFile(VolumePath, OpenRead);
   if (file == InvalidFile) return 0;
+  SetupFileLength = QueryFileLength(file);
 
   Walk walk;
   if (!SkipProgramPart(file)) walk.status = BodyReadError;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "package/paths.h"
 #include "package/string_groups.h"
 #include "package/text_format.h"
 #include "wizard/path_buffers.h"
@@ -23,9 +24,5 @@ void FormatSetupMessage(char* buffer, int number) {
 }
 
 void SetMessageArgument(const char* text) {
-  if (MessageArgument == nullptr) return;
-  std::size_t length = std::strlen(text);
-  if (length > PathBufferSize - 1) length = PathBufferSize - 1;
-  std::memcpy(MessageArgument, text, length);
-  MessageArgument[length] = '\0';
+  if (MessageArgument != nullptr) CopyPath(MessageArgument, text);
 }

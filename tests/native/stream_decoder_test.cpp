@@ -211,18 +211,8 @@ TEST(FixedBlock, LongRepeatsAcrossTheWindowEnd) {
 
 // --- Dynamic blocks ------------------------------------------------------
 
-// Writes a dynamic block header whose code-length code gives every symbol
-// 0-18 a 5-bit code... simpler: lengths 0-15 and 16-18 all get length 5
-// would be over-subscribed, so symbol s gets the 5-bit code s (19 codes of
-// 32, an incomplete code) unless a complete code-length code is asked for.
-struct DynamicHeader {
-  uint32_t hlit = 0, hdist = 0;  // counts minus 257 and minus 1
-  std::vector<uint32_t> codeLengthSymbols;  // the code length sequence
-};
-
-// Code-length code: symbols 0-15 get 4-bit codes 0-15? 16 codes of 4 bits
-// fill the space, leaving none for 16-18. Use: 0..14 -> 4 bits (15 codes),
-// 16, 17, 18 and 15 -> 6 bits (4 of the 4 patterns under prefix 1111).
+// Code-length code of the hand-built dynamic blocks: symbols 0-14 get 4-bit
+// codes, 15 to 18 the four 6-bit codes under the prefix 1111.
 void CodeLengthCode(BitWriter& w) {
   uint32_t lengths[19] = {};
   for (int s = 0; s <= 14; ++s) lengths[s] = 4;
@@ -243,30 +233,36 @@ void DynamicStart(BitWriter& w, uint32_t hlit, uint32_t hdist, bool final) {
   CodeLengthCode(w);
 }
 
-// Literal/length code: 'a' and 256 get 1 bit each, nothing else.
-// Distance lengths as given.
-void TwoSymbolLiteralCode(BitWriter& w, uint32_t distanceLengths[], uint32_t nd,
-                          uint32_t literalSymbol = 'a') {
-  // 257 literal/length lengths: zeros up to the symbol, 1, zeros, 1 for 256.
-  uint32_t zeros = literalSymbol;
-  while (zeros >= 11) {
-    uint32_t n = zeros > 138 ? 138 : zeros;
+// n zero code lengths, in runs of code 18 where they are long enough.
+void PutZeroLengths(BitWriter& w, uint32_t n) {
+  while (n >= 11) {
+    uint32_t run = n > 138 ? 138 : n;
     PutCodeLengthSymbol(w, 18);
-    w.PutBits(n - 11, 7);
-    zeros -= n;
+    w.PutBits(run - 11, 7);
+    n -= run;
   }
-  for (; zeros > 0; --zeros) PutCodeLengthSymbol(w, 0);
+  for (; n > 0; --n) PutCodeLengthSymbol(w, 0);
+}
+
+// Literal/length code of 257 lengths: 'a' and 256 get 1 bit each, nothing
+// else; then the distance lengths as given.
+void TwoSymbolLiteralCode(BitWriter& w, uint32_t distanceLengths[], uint32_t nd) {
+  PutZeroLengths(w, 'a');
   PutCodeLengthSymbol(w, 1);
-  zeros = 255 - literalSymbol;
-  while (zeros >= 11) {
-    uint32_t n = zeros > 138 ? 138 : zeros;
-    PutCodeLengthSymbol(w, 18);
-    w.PutBits(n - 11, 7);
-    zeros -= n;
-  }
-  for (; zeros > 0; --zeros) PutCodeLengthSymbol(w, 0);
+  PutZeroLengths(w, 255 - 'a');
   PutCodeLengthSymbol(w, 1);  // 256
   for (uint32_t i = 0; i < nd; ++i) PutCodeLengthSymbol(w, distanceLengths[i]);
+}
+
+// Literal/length code of 258 lengths: 'a' 1 bit, 256 and 257 (length 3)
+// 2 bits each; then one distance length.
+void ThreeSymbolLiteralCode(BitWriter& w, uint32_t distanceLength) {
+  PutZeroLengths(w, 'a');
+  PutCodeLengthSymbol(w, 1);
+  PutZeroLengths(w, 255 - 'a');
+  PutCodeLengthSymbol(w, 2);  // 256
+  PutCodeLengthSymbol(w, 2);  // 257
+  PutCodeLengthSymbol(w, distanceLength);
 }
 
 TEST(DynamicBlock, LiteralsOnlyWithNoDistanceCodes) {
@@ -287,15 +283,7 @@ TEST(DynamicBlock, ALengthWithoutDistanceCodesIsBadData) {
   // Literal/length code: 'a' 1 bit, 256 2 bits, 257 2 bits.
   BitWriter w;
   DynamicStart(w, 1, 0, true);  // 258 literal/length codes
-  for (int i = 0; i < 97; ++i) PutCodeLengthSymbol(w, 0);
-  PutCodeLengthSymbol(w, 1);  // 'a'
-  PutCodeLengthSymbol(w, 18);
-  w.PutBits(138 - 11, 7);
-  PutCodeLengthSymbol(w, 18);
-  w.PutBits(20 - 11, 7);  // up to 255
-  PutCodeLengthSymbol(w, 2);  // 256
-  PutCodeLengthSymbol(w, 2);  // 257
-  PutCodeLengthSymbol(w, 0);  // the one distance length
+  ThreeSymbolLiteralCode(w, 0);  // the one distance length is 0
   w.PutCode(0, 1);            // 'a'
   w.PutCode(3, 2);            // symbol 257: a length
   w.PutBits(0, 16);
@@ -308,15 +296,7 @@ TEST(DynamicBlock, SingleOneBitDistanceCode) {
   for (bool otherPattern : {false, true}) {
     BitWriter w;
     DynamicStart(w, 1, 0, true);
-    for (int i = 0; i < 97; ++i) PutCodeLengthSymbol(w, 0);
-    PutCodeLengthSymbol(w, 1);  // 'a'
-    PutCodeLengthSymbol(w, 18);
-    w.PutBits(138 - 11, 7);
-    PutCodeLengthSymbol(w, 18);
-    w.PutBits(20 - 11, 7);
-    PutCodeLengthSymbol(w, 2);  // 256
-    PutCodeLengthSymbol(w, 2);  // 257: length 3
-    PutCodeLengthSymbol(w, 1);  // distance code 0 (distance 1): one 1-bit code
+    ThreeSymbolLiteralCode(w, 1);  // distance code 0 (distance 1): one 1-bit code
     w.PutCode(0, 1);            // 'a'
     w.PutCode(3, 2);            // length 3
     w.PutCode(otherPattern ? 1 : 0, 1);

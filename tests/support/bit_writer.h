@@ -2,6 +2,7 @@
 // significant bit first, Huffman codes most significant bit first.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -51,3 +52,16 @@ class BitWriter {
   uint8_t current_ = 0;
   uint32_t used_ = 0;
 };
+
+// A stream of stored blocks (60,000 bytes each at most) holding content.
+inline std::vector<uint8_t> StoredBlocksStream(const std::vector<uint8_t>& content) {
+  BitWriter w;
+  std::size_t at = 0;
+  do {
+    std::size_t n = std::min<std::size_t>(60000, content.size() - at);
+    w.StoredBlock(std::vector<uint8_t>(content.begin() + at, content.begin() + at + n),
+                  at + n == content.size());
+    at += n;
+  } while (at < content.size());
+  return w.Bytes();
+}

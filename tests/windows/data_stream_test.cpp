@@ -30,19 +30,6 @@ Bytes Join(std::initializer_list<Bytes> parts) {
   return out;
 }
 
-// A stored-block stream of the given content (one block per 60000 bytes).
-Bytes StoredStream(const Bytes& content) {
-  BitWriter w;
-  std::size_t at = 0;
-  do {
-    std::size_t n = std::min<std::size_t>(60000, content.size() - at);
-    w.StoredBlock(Bytes(content.begin() + at, content.begin() + at + n),
-                  at + n == content.size());
-    at += n;
-  } while (at < content.size());
-  return w.Bytes();
-}
-
 Bytes Pattern(std::size_t n) {
   Bytes b(n);
   for (std::size_t i = 0; i < n; ++i) b[i] = uint8_t(i * 7 + i / 251);
@@ -82,6 +69,15 @@ class DataStreamTest : public ::testing::Test {
     FileDataStart = 300;
     VolumeDataSize = VolumeBytesLeft = uint32_t(data0.size());
   }
+  // Decodes the stream of packedSize bytes from the open data stream into
+  // out.bin; the decode's flag.
+  int DecodeFromVolumes(std::size_t packedSize) {
+    FileHandle output = CreateOutputFile((dir_ / "out.bin").c_str());
+    StreamDecoder decoder;
+    int ok = decoder.DecodeToFile(output, VolumeHandle, uint32_t(packedSize));
+    CloseFile(output);
+    return ok;
+  }
   void WriteVolume(const std::string& name, const Bytes& data) {
     dir_.WriteFile(name, AsString(Join({U32(uint32_t(data.size())), data})));
   }
@@ -109,23 +105,19 @@ TEST_F(DataStreamTest, MissingSetupFileIsOpenFailedWithItsPath) {
 
 TEST_F(DataStreamTest, AllDataInTheSetupFileNeverAsksForAVolume) {
   Bytes content = Pattern(10000);
-  Bytes stream = StoredStream(content);
+  Bytes stream = StoredBlocksStream(content);
   WriteSetup(stream, Bytes(50, 'x'));
   ASSERT_EQ(1, OpenDataStream());
   MessageBoxAnswerer answerer;
-  std::string out = dir_ / "out.bin";
-  FileHandle output = CreateOutputFile(out.c_str());
-  StreamDecoder decoder;
-  EXPECT_EQ(1, decoder.DecodeToFile(output, VolumeHandle, uint32_t(stream.size())));
-  CloseFile(output);
-  EXPECT_EQ(AsString(content), ScratchDir::ReadFile(out));
+  EXPECT_EQ(1, DecodeFromVolumes(stream.size()));
+  EXPECT_EQ(AsString(content), ScratchDir::ReadFile(dir_ / "out.bin"));
   EXPECT_EQ(0u, VolumeBytesLeft);
   EXPECT_TRUE(answerer.Seen().empty());
 }
 
 TEST_F(DataStreamTest, StreamSplitBetweenVolumes100BytesIntoARequest) {
   Bytes content = Pattern(20000);
-  Bytes stream = StoredStream(content);
+  Bytes stream = StoredBlocksStream(content);
   // Volume 0 ends 100 bytes into the second 4096-byte request.
   Bytes part0(stream.begin(), stream.begin() + 4096 + 100);
   Bytes part1(stream.begin() + 4096 + 100, stream.end());
@@ -133,12 +125,8 @@ TEST_F(DataStreamTest, StreamSplitBetweenVolumes100BytesIntoARequest) {
   WriteVolume("SETUP.D01", part1);
   ASSERT_EQ(1, OpenDataStream());
   MessageBoxAnswerer answerer;
-  std::string out = dir_ / "out.bin";
-  FileHandle output = CreateOutputFile(out.c_str());
-  StreamDecoder decoder;
-  EXPECT_EQ(1, decoder.DecodeToFile(output, VolumeHandle, uint32_t(stream.size())));
-  CloseFile(output);
-  EXPECT_EQ(AsString(content), ScratchDir::ReadFile(out));
+  EXPECT_EQ(1, DecodeFromVolumes(stream.size()));
+  EXPECT_EQ(AsString(content), ScratchDir::ReadFile(dir_ / "out.bin"));
   EXPECT_TRUE(answerer.Seen().empty());
   EXPECT_EQ(1, VolumeNumber);
   EXPECT_STREQ((dir_ / "SETUP.D01").c_str(), VolumePath);
@@ -147,17 +135,13 @@ TEST_F(DataStreamTest, StreamSplitBetweenVolumes100BytesIntoARequest) {
 }
 
 TEST_F(DataStreamTest, MissingVolumePromptOkCancelNoCancelYesGivesUp) {
-  Bytes stream = StoredStream(Pattern(9000));
+  Bytes stream = StoredBlocksStream(Pattern(9000));
   Bytes part0(stream.begin(), stream.begin() + 5000);
   WriteSetup(part0);
   ASSERT_EQ(1, OpenDataStream());
   MessageBoxAnswerer answerer;
   answerer.Answer(IDOK).Answer(IDCANCEL).Answer(IDNO).Answer(IDCANCEL).Answer(IDYES);
-  std::string out = dir_ / "out.bin";
-  FileHandle output = CreateOutputFile(out.c_str());
-  StreamDecoder decoder;
-  EXPECT_EQ(0, decoder.DecodeToFile(output, VolumeHandle, uint32_t(stream.size())));
-  CloseFile(output);
+  EXPECT_EQ(0, DecodeFromVolumes(stream.size()));
   const auto& seen = answerer.Seen();
   ASSERT_EQ(5u, seen.size()) << Describe(seen);
   for (int i : {0, 1, 3}) {
@@ -176,7 +160,7 @@ TEST_F(DataStreamTest, MissingVolumePromptOkCancelNoCancelYesGivesUp) {
   EXPECT_EQ(nullptr, ScreenSaverRecord);
   EXPECT_EQ(InvalidFile, VolumeHandle);
   // Only the full windows written before the give-up are in the file: none.
-  EXPECT_EQ("", ScratchDir::ReadFile(out));
+  EXPECT_EQ("", ScratchDir::ReadFile(dir_ / "out.bin"));
 }
 
 TEST_F(DataStreamTest, ReadErrorInsideAVolumeReopensItAtTheUnreadPosition) {

@@ -33,9 +33,8 @@ Bytes Block(uint16_t id, const Bytes& body, uint16_t flags = 0) {
 }
 // A compressed body of stored blocks: u32 size, then the stream.
 Bytes StoredBody(const Bytes& content) {
-  BitWriter w;
-  w.StoredBlock(std::vector<uint8_t>(content.begin(), content.end()), true);
-  std::vector<uint8_t> s = w.Bytes();
+  std::vector<uint8_t> s =
+      StoredBlocksStream(std::vector<uint8_t>(content.begin(), content.end()));
   Bytes b;
   PutU32(b, uint32_t(content.size()));
   return b + Bytes(s.begin(), s.end());
