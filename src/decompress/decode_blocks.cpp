@@ -44,9 +44,28 @@ DecodeResult StreamDecoder::DecodeStream() {
     }
   } while (result == DecodeOk && !(header & FinalFlag));
 
-  if (result == DecodeOk) sink->Write(slidingWindow, uint16_t(windowPos));
+  if (result == DecodeOk) {
+    sink->Write(slidingWindow, uint16_t(windowPos));
+    GiveBackUnusedBytes();
+  }
   ReleaseDecodeMemory();
   return result;
+}
+
+// A table lookup takes bytes for as many bits as the table's root covers,
+// even where the code found is shorter. At the end of the final block those
+// bits can reach into the byte behind the stream (a distance code shorter
+// than the distance root, followed by a short end-of-block code). Whole
+// bytes still in the bit buffer hold no bit of the stream: they go back to
+// the input buffer, so that the file is left just after the stream's last
+// byte. They were the last bytes taken, so they are still in the buffer.
+void StreamDecoder::GiveBackUnusedBytes() {
+  uint32_t bytes = bitCount / 8;
+  if (bytes > uint32_t(inputPos - inputBuffer)) bytes = uint32_t(inputPos - inputBuffer);
+  inputPos -= bytes;
+  inputAvail += bytes;
+  bitCount -= bytes * 8;
+  bitBuffer &= (1u << bitCount) - 1;
 }
 
 // Releases the window and every table of the decode; the dynamic block's

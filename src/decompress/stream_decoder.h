@@ -83,6 +83,7 @@ class StreamDecoder {
  private:
   int RunDecode(OutputSink* newSink);
   void ReleaseDecodeMemory();
+  void GiveBackUnusedBytes();
   DecodeResult DecodeStoredBlock();
   DecodeResult DecodeFixedBlock();
   DecodeResult DecodeDynamicBlock();

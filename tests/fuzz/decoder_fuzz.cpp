@@ -3,14 +3,23 @@
 // none), so limited reads, their short ends and the give-up of the byte
 // source (no next volume) are reached too. Every input must end with a
 // DecodeResult or a give-up, without a crash, leak or out-of-bounds access.
+//
+// An unlimited decode also runs with a short first read, so that the ends of
+// the decoder's 4096-byte buffer fall elsewhere in the stream, where the
+// decoder changes between its fast and its careful path, and with the input
+// arriving in pieces of 7 to 15 bytes, so that it decodes everything on the
+// careful path. All must give the same result and output, and a sound stream
+// must take the same bytes with a short first read.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstddef>
+#include <cstdlib>
 
 #include "decompress/stream_decoder.h"
 #include "package/data_volumes.h"
+#include "support/buffered_decodes.h"
 
 // No further volumes exist: a short limited read gives up.
 FileHandle OpenNextVolume() { return InvalidFile; }
@@ -48,6 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StreamDecoder decoder;
     decoder.DecodeToMemory(block, room, fd, packedSize);
   }
+  lseek(fd, 0, SEEK_SET);
+  BufferedDecode ordinary = DecodeWithFirstRead(fd, 0);
+  lseek(fd, 0, SEEK_SET);
+  BufferedDecode shifted = DecodeWithFirstRead(fd, 1 + uint32_t(size * 7 % 600));
+  // Where a decode fails, how far it read is of no further use.
+  if (ordinary.result != shifted.result || ordinary.output != shifted.output ||
+      (ordinary.result == DecodeOk && ordinary.taken != shifted.taken))
+    std::abort();
+  BufferedDecode pieces = DecodeInPieces(data + 2, size - 2, 7 + size % 9);
+  if (ordinary.result != pieces.result || ordinary.output != pieces.output) std::abort();
   close(fd);
   return 0;
 }

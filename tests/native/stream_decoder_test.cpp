@@ -382,6 +382,50 @@ TEST(DynamicBlock, RepeatEndingExactlyAtTheLastLengthIsAccepted) {
   EXPECT_EQ(Bytes{'a'}, d.output);
 }
 
+// The lookup of a distance code looks at as many bits as the distance
+// table's root has (here 6), even when the code found is shorter. At the end
+// of a stream whose end-of-block code has 1 bit, those bits can reach into
+// the byte behind the stream; that byte must still not be taken, wherever
+// the stream's end falls in its last byte, whether the decoder reaches it
+// near the end of its input or with more input behind.
+TEST(DynamicBlock, ShortDistanceCodeBeforeTheEndTakesNoByteBehind) {
+  for (uint32_t literals = 1; literals <= 8; ++literals) {
+    for (uint32_t distanceCode : {0u, 1u}) {
+      BitWriter w;
+      DynamicStart(w, 1, 6, true);  // 258 literal/length codes, 7 distance codes
+      PutZeroLengths(w, 'a');
+      PutCodeLengthSymbol(w, 2);  // 'a': 10
+      PutZeroLengths(w, 255 - 'a');
+      PutCodeLengthSymbol(w, 1);  // 256: 0
+      PutCodeLengthSymbol(w, 2);  // 257 (length 3): 11
+      for (uint32_t length : {1, 2, 3, 4, 5, 6, 6}) PutCodeLengthSymbol(w, length);
+      for (uint32_t i = 0; i < literals; ++i) w.PutCode(2, 2);
+      w.PutCode(3, 2);  // length 3
+      if (distanceCode == 0) w.PutCode(0, 1);  // distance 1
+      else w.PutCode(2, 2);                    // distance 2
+      w.PutCode(0, 1);  // end of block
+      const Bytes stream = w.Bytes();
+      Bytes expected(literals, 'a');
+      const std::size_t distance = 1 + distanceCode;
+      for (int i = 0; i < 3; ++i) {
+        std::size_t at = expected.size();
+        expected.push_back(at >= distance ? expected[at - distance] : 0);
+      }
+      for (uint32_t behind : {1u, 40u}) {
+        Bytes file = stream;
+        file.insert(file.end(), behind, 0xEE);
+        DecodeResult r;
+        Decoded d = DecodeRecorded(file, &r);
+        SCOPED_TRACE(::testing::Message() << literals << " literals, distance code "
+                                          << distanceCode << ", " << behind << " behind");
+        EXPECT_EQ(DecodeOk, r);
+        EXPECT_EQ(expected, d.output);
+        EXPECT_EQ(stream.size(), d.positionAfter);
+      }
+    }
+  }
+}
+
 TEST(DynamicBlock, OversubscribedCodeLengthCodeIsABadBlock) {
   BitWriter w;
   w.Header(6, true);

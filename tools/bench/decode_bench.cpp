@@ -127,46 +127,60 @@ int main(int argc, char** argv) {
   }
   Bytes out;
   double oursBest = 1e9, zlibBest = 1e9;
+  std::vector<double> ratios;  // of each round's throughputs, ours to zlib's
   for (int round = 0; round < rounds; ++round) {
-    // Ours: the streams back to back in one file, each decode with packed
-    // size 0 leaves the file at the next stream's first byte.
+    // The two decoders take turns file by file, so that both see the same
+    // load of the machine. Ours reads the streams back to back from one
+    // file: each decode with packed size 0 leaves the file at the next
+    // stream's first byte.
     lseek(fd, 0, SEEK_SET);
     HuffmanEntriesPeak = 0;
-    auto start = std::chrono::steady_clock::now();
-    for (const Sample& s : corpus) {
+    double oursTotal = 0, zlibTotal = 0;
+    for (std::size_t i = 0; i < corpus.size(); ++i) {
+      const Sample& s = corpus[i];
       out.resize(s.data.size());
-      StreamDecoder decoder;
-      if (!decoder.DecodeToMemory(out.data(), out.size(), fd, 0) ||
-          std::memcmp(out.data(), s.data.data(), s.data.size()) != 0) {
-        std::fprintf(stderr, "our decode of %s failed\n", s.path.c_str());
-        return 1;
+      // Which one goes first alternates, so that neither finds the other's
+      // output (or the original) in the cache more often.
+      for (int turn = 0; turn < 2; ++turn) {
+        bool oursNow = (turn == 0) == (i % 2 == 0);
+        auto start = std::chrono::steady_clock::now();
+        if (oursNow) {
+          StreamDecoder decoder;
+          if (!decoder.DecodeToMemory(out.data(), out.size(), fd, 0) ||
+              std::memcmp(out.data(), s.data.data(), s.data.size()) != 0) {
+            std::fprintf(stderr, "our decode of %s failed\n", s.path.c_str());
+            return 1;
+          }
+          oursTotal += Seconds(start);
+        } else {
+          z_stream z = {};
+          inflateInit2(&z, -15);
+          z.next_in = const_cast<Bytes::value_type*>(s.rawDeflate.data());
+          z.avail_in = uInt(s.rawDeflate.size());
+          z.next_out = out.data();
+          z.avail_out = uInt(out.size());
+          int r = inflate(&z, Z_FINISH);
+          inflateEnd(&z);
+          if (r != Z_STREAM_END || std::memcmp(out.data(), s.data.data(), s.data.size()) != 0) {
+            std::fprintf(stderr, "zlib decode of %s failed\n", s.path.c_str());
+            return 1;
+          }
+          zlibTotal += Seconds(start);
+        }
       }
     }
-    oursBest = std::min(oursBest, Seconds(start));
-
-    start = std::chrono::steady_clock::now();
-    for (const Sample& s : corpus) {
-      out.resize(s.data.size());
-      z_stream z = {};
-      inflateInit2(&z, -15);
-      z.next_in = const_cast<Bytes::value_type*>(s.rawDeflate.data());
-      z.avail_in = uInt(s.rawDeflate.size());
-      z.next_out = out.data();
-      z.avail_out = uInt(out.size());
-      int r = inflate(&z, Z_FINISH);
-      inflateEnd(&z);
-      if (r != Z_STREAM_END || std::memcmp(out.data(), s.data.data(), s.data.size()) != 0) {
-        std::fprintf(stderr, "zlib decode of %s failed\n", s.path.c_str());
-        return 1;
-      }
-    }
-    zlibBest = std::min(zlibBest, Seconds(start));
+    oursBest = std::min(oursBest, oursTotal);
+    zlibBest = std::min(zlibBest, zlibTotal);
+    ratios.push_back(zlibTotal / oursTotal);
   }
   close(fd);
 
   double ours = total / 1e6 / oursBest, theirs = total / 1e6 / zlibBest;
-  std::printf("ours: %.1f MB/s  zlib inflate: %.1f MB/s  ratio: %.2f (best of %d)\n",
-              ours, theirs, ours / theirs, rounds);
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("ours: %.1f MB/s  zlib inflate: %.1f MB/s (best of %d rounds)\n", ours, theirs,
+              rounds);
+  std::printf("ratio ours/zlib: median %.3f, lowest %.3f, highest %.3f\n",
+              ratios[ratios.size() / 2], ratios.front(), ratios.back());
   // Peak memory of one decode in the 32-bit program: input buffer, window and
   // the most table entries alive at once (8 bytes each there).
   uint32_t peakEntries = HuffmanEntriesPeak;
