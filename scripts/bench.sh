@@ -1,10 +1,16 @@
 #!/bin/sh
-# Builds the decode benchmark optimised and without sanitizers, then runs it.
-# Arguments go to the benchmark: [corpus MB] [rounds].
+# Builds the decode benchmark as the setup program is compiled (GCC, -O2,
+# without sanitizers), then runs it. Arguments go to the benchmark:
+# [corpus MB] [rounds]. CC and CXX choose another compiler, for example
+# CC=clang CXX=clang++.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
-cmake -S . -B build-bench -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=Release -DSETUP_SANITIZE=OFF -DSETUP_WINDOWS=OFF >/dev/null
-cmake --build build-bench --target decode_bench
-build-bench/tools/bench/decode_bench "$@"
+cc=${CC:-gcc}
+cxx=${CXX:-g++}
+dir=build-bench-$(basename "$cxx")
+cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DSETUP_SANITIZE=OFF -DSETUP_WINDOWS=OFF >/dev/null
+cmake --build "$dir" --target decode_bench
+"$dir"/tools/bench/decode_bench "$@"

@@ -15,6 +15,8 @@ have_cmd i686-w64-mingw32-windres || need="$need binutils-mingw-w64-i686"
 have_cmd x86_64-w64-mingw32-g++-posix || need="$need g++-mingw-w64-x86-64-posix"
 have_cmd Xvfb || need="$need xvfb"
 have_cmd clang++ || need="$need clang"
+# The benchmark is built with the native GCC, as the program is.
+have_cmd g++ || need="$need g++"
 have_file /usr/src/googletest/CMakeLists.txt || need="$need googletest"
 have_file /usr/include/gtest/gtest.h || need="$need libgtest-dev"
 have_file /usr/include/zlib.h || need="$need zlib1g-dev"

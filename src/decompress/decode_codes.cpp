@@ -31,6 +31,7 @@ using Word = uintptr_t;
 #endif
 constexpr uint32_t WordBits = sizeof(Word) * 8;
 constexpr uint32_t MaxMatchLength = 258;
+constexpr uint32_t LongestDistanceBits = 15 + 13;  // a distance code and its extra bits
 // Bytes that one pass of the fast loop may read from the buffer: on a
 // 32-bit machine up to three top-ups of a word (literal/length with its
 // extra bits, distance code, distance extra bits), each reading a word and
@@ -123,7 +124,7 @@ __attribute__((noinline)) int DecodeCodesFast(uint8_t* const window, const Huffm
       end = FastInvalid;
       break;
     }
-    TOP_UP();
+    if (WordBits < 64 || bits < LongestDistanceBits) TOP_UP();
     entry = distanceTable + (hold & distanceMask);
     operation = entry->operation;
     FOLLOW_LINKS(operation);

@@ -1,5 +1,6 @@
 // The file primitives over POSIX file descriptors, for the native build of
 // the portable code (tests, fuzzing, benchmarks).
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,13 +20,19 @@ int ReadExact(FileHandle file, void* buffer, uint32_t count) {
   return ReadAvailable(file, buffer, count) == count ? 0 : 1;
 }
 
+// A read or write that a signal interrupts before it moved any byte is
+// made again, as the Windows calls never come back for a signal.
 uint32_t ReadAvailable(FileHandle file, void* buffer, uint32_t count) {
-  ssize_t got = read(int(file), buffer, count);
+  ssize_t got;
+  do got = read(int(file), buffer, count);
+  while (got < 0 && errno == EINTR);
   return got < 0 ? 0 : uint32_t(got);
 }
 
 int WriteExact(FileHandle file, const void* buffer, uint32_t count) {
-  ssize_t written = write(int(file), buffer, count);
+  ssize_t written;
+  do written = write(int(file), buffer, count);
+  while (written < 0 && errno == EINTR);
   if (written < 0) return WriteFailed;
   return uint32_t(written) == count ? WriteOk : WriteShort;
 }

@@ -5,6 +5,7 @@
 // target use them.
 #pragma once
 
+#include <errno.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -61,7 +62,10 @@ inline BufferedDecode DecodeInPieces(const uint8_t* data, std::size_t size, std:
   std::thread writer([&] {
     for (std::size_t at = 0; at < size; at += piece) {
       std::size_t n = size - at < piece ? size - at : piece;
-      if (send(ends[1], data + at, n, MSG_NOSIGNAL) < 0) break;  // reader gone
+      ssize_t sent;
+      do sent = send(ends[1], data + at, n, MSG_NOSIGNAL);
+      while (sent < 0 && errno == EINTR);  // the fuzzer's timer
+      if (sent < 0) break;                 // the reader is gone
     }
     shutdown(ends[1], SHUT_WR);
   });

@@ -105,7 +105,7 @@ double Seconds(std::chrono::steady_clock::time_point from) {
 
 int main(int argc, char** argv) {
   size_t megabytes = argc > 1 ? size_t(std::atoi(argv[1])) : 24;
-  int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  int rounds = argc > 2 ? std::atoi(argv[2]) : 15;
   std::vector<Sample> corpus = BuildCorpus(megabytes << 20);
   size_t total = 0, packed = 0;
   Bytes allStreams;
@@ -127,7 +127,11 @@ int main(int argc, char** argv) {
   }
   Bytes out;
   double oursBest = 1e9, zlibBest = 1e9;
-  std::vector<double> ratios;  // of each round's throughputs, ours to zlib's
+  std::vector<double> ratios;
+  // Time of all rounds for files under 32 KB and for the others: each
+  // decode has costs of its own (allocations, reads, table building) that
+  // weigh most on small files.
+  double oursSmall = 0, oursLarge = 0, zlibSmall = 0, zlibLarge = 0;  // of each round's throughputs, ours to zlib's
   for (int round = 0; round < rounds; ++round) {
     // The two decoders take turns file by file, so that both see the same
     // load of the machine. Ours reads the streams back to back from one
@@ -152,6 +156,7 @@ int main(int argc, char** argv) {
             return 1;
           }
           oursTotal += Seconds(start);
+          (s.data.size() < 32768 ? oursSmall : oursLarge) += Seconds(start);
         } else {
           z_stream z = {};
           inflateInit2(&z, -15);
@@ -166,6 +171,7 @@ int main(int argc, char** argv) {
             return 1;
           }
           zlibTotal += Seconds(start);
+          (s.data.size() < 32768 ? zlibSmall : zlibLarge) += Seconds(start);
         }
       }
     }
@@ -181,6 +187,8 @@ int main(int argc, char** argv) {
               rounds);
   std::printf("ratio ours/zlib: median %.3f, lowest %.3f, highest %.3f\n",
               ratios[ratios.size() / 2], ratios.front(), ratios.back());
+  std::printf("ratio over all rounds: files under 32 KB %.3f, larger files %.3f\n",
+              zlibSmall / oursSmall, zlibLarge / oursLarge);
   // Peak memory of one decode in the 32-bit program: input buffer, window and
   // the most table entries alive at once (8 bytes each there).
   uint32_t peakEntries = HuffmanEntriesPeak;
