@@ -32,14 +32,14 @@ using Word = uintptr_t;
 constexpr uint32_t WordBits = sizeof(Word) * 8;
 constexpr uint32_t MaxMatchLength = 258;
 constexpr uint32_t LongestDistanceBits = 15 + 13;  // a distance code and its extra bits
-// Bytes that one pass of the fast loop may read from the buffer: on a
-// 32-bit machine up to three top-ups of a word (literal/length with its
-// extra bits, distance code, distance extra bits), each reading a word and
-// taking at most three bytes of it; on 64 bits one.
+// Bytes that one pass of the fast loop may read from the buffer: each top-up
+// reads a word and takes all but at most one of its bytes; a pass tops up
+// at most twice with 64-bit words (7 + 8 bytes) and three times with 32-bit
+// words (3 + 3 + 4).
 constexpr uint32_t FastInputMargin = 16;
 // Output of one pass at most: a literal and a match of the longest length,
-// and the position stays below the window's end.
-// The match's copy may also write (and put back) 8 bytes after it.
+// whose copy may also write (and put back) 8 bytes after it; the position
+// stays below the window's end.
 constexpr uint32_t FastWindowRoom = 1 + MaxMatchLength + 8 + 1;
 
 inline Word LoadWord(const uint8_t* at) {
@@ -53,10 +53,13 @@ enum FastEnd { FastStopped, FastEndOfBlock, FastInvalid };
 // The fast path: decodes symbols while *avail >= FastInputMargin and the
 // window has room for the longest match, then hands its state back with the
 // unused whole bytes returned to the buffer (*count is then at most 23).
-__attribute__((noinline)) int DecodeCodesFast(uint8_t* const window, const HuffmanEntry* literalTable,
-                    const HuffmanEntry* distanceTable, uint32_t literalMask,
-                    uint32_t distanceMask, uint32_t* bitBuffer, uint32_t* bitCount,
-                    uint32_t* windowPos, uint8_t** inputPos, uint32_t* inputAvail) {
+// Kept out of line: inlined into DecodeCodes, it loses registers to the
+// careful path.
+__attribute__((noinline)) int DecodeCodesFast(
+    uint8_t* const window, const HuffmanEntry* literalTable,
+    const HuffmanEntry* distanceTable, uint32_t literalMask, uint32_t distanceMask,
+    uint32_t* bitBuffer, uint32_t* bitCount, uint32_t* windowPos, uint8_t** inputPos,
+    uint32_t* inputAvail) {
   Word hold = *bitBuffer;  // zero above the valid bits on entry
   uint32_t bits = *bitCount;
   uint8_t* out = window + *windowPos;

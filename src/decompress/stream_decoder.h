@@ -8,12 +8,16 @@
 // - the code-length code lengths come in the order 18, 17, 16, 0, 1, ..., 15;
 // - a dynamic block has at most 30 distance codes.
 //
-// Input comes one byte at a time from a 4096-byte buffer over a file, which a
+// Input comes in whole bytes from a 4096-byte buffer over a file, which a
 // packed-size limit may bound and which switches to the next data volume when
-// a volume ends inside a limited stream. A byte is taken only while fewer bits
-// are at hand than the next field or lookup needs, so the bit buffer never
-// holds more than 23 valid bits and the decoder takes no byte beyond the one
-// holding the last bit of the final block.
+// a volume ends inside a limited stream. Outside the data of Huffman blocks a
+// byte is taken only while fewer bits are at hand than the next field or
+// lookup needs, so the bit buffer never holds more than 23 valid bits; the
+// data of a block goes through a faster loop with a bit buffer of a machine
+// word where the buffer holds enough bytes (decode_codes.cpp), which gives
+// back what it did not use. Whole bytes left in the bit buffer at the end of
+// the stream go back too: the decoder takes no byte beyond the one holding
+// the last bit of the final block.
 #pragma once
 
 #include <csetjmp>
