@@ -28,16 +28,25 @@ bool ReadFile(const std::string& path, Bytes* out) {
   return true;
 }
 
+// An open, already unlinked temporary file holding the bytes, positioned
+// at its start.
+int FileHolding(const Bytes& bytes) {
+  char name[] = "/tmp/round-trip-XXXXXX";
+  int fd = mkstemp(name);
+  unlink(name);
+  EXPECT_EQ(ssize_t(bytes.size()), write(fd, bytes.data(), bytes.size()));
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
 // Writes the streams back to back (with a trailing byte) and decodes them in
 // order, each with packed size 0 or its exact packed size.
 void RoundTrip(const std::vector<Bytes>& contents, const std::vector<Bytes>& streams,
                bool limited) {
-  char name[] = "/tmp/round-trip-XXXXXX";
-  int fd = mkstemp(name);
-  unlink(name);
-  for (const Bytes& s : streams) ASSERT_EQ(ssize_t(s.size()), write(fd, s.data(), s.size()));
-  ASSERT_EQ(1, write(fd, "!", 1));
-  lseek(fd, 0, SEEK_SET);
+  Bytes file;
+  for (const Bytes& s : streams) file.insert(file.end(), s.begin(), s.end());
+  file.push_back('!');
+  int fd = FileHolding(file);
   uint32_t at = 0;
   for (std::size_t i = 0; i < streams.size(); ++i) {
     // A block of its own even for no bytes, as the loader allocates it.
@@ -100,7 +109,26 @@ TEST(RoundTrip, StoredStreams) {
 struct Planned {
   std::vector<Symbol> symbols;
   Bytes output;
+
+  void Literal(uint8_t byte) {
+    symbols.push_back(LiteralSymbol(byte));
+    output.push_back(byte);
+  }
+  void Match(uint32_t length, uint32_t distance) {
+    symbols.push_back(MatchSymbol(int(length), int(distance)));
+    for (uint32_t i = 0; i < length; ++i) {
+      std::size_t at = output.size();
+      output.push_back(at >= distance ? output[at - distance] : 0);
+    }
+  }
 };
+
+// The planned symbols as one final fixed block.
+Bytes FixedStream(const Planned& plan) {
+  StreamWriter writer;
+  writer.FixedBlock(plan.symbols, true);
+  return writer.bytes();
+}
 
 Planned RandomMatches(uint32_t seed, std::size_t size) {
   std::mt19937 random(seed);
@@ -108,14 +136,12 @@ Planned RandomMatches(uint32_t seed, std::size_t size) {
     return std::uniform_int_distribution<uint32_t>(low, high)(random);
   };
   Planned plan;
-  Bytes& out = plan.output;
+  const Bytes& out = plan.output;
   while (out.size() < size) {
     uint32_t inWindow = uint32_t(out.size() % 32768);
     uint32_t kind = Pick(0, 9);
     if (kind < 3) {
-      uint8_t byte = uint8_t(Pick(0, 3) == 0 ? Pick(0, 255) : 'a' + Pick(0, 3));
-      plan.symbols.push_back(LiteralSymbol(byte));
-      out.push_back(byte);
+      plan.Literal(uint8_t(Pick(0, 3) == 0 ? Pick(0, 255) : 'a' + Pick(0, 3)));
       continue;
     }
     uint32_t distance;
@@ -128,12 +154,7 @@ Planned RandomMatches(uint32_t seed, std::size_t size) {
     } else {
       distance = Pick(1, 32768);
     }
-    uint32_t length = Pick(0, 3) == 0 ? Pick(3, 258) : Pick(3, 12);
-    plan.symbols.push_back(MatchSymbol(int(length), int(distance)));
-    for (uint32_t i = 0; i < length; ++i) {
-      std::size_t at = out.size();
-      out.push_back(at >= distance ? out[at - distance] : 0);
-    }
+    plan.Match(Pick(0, 3) == 0 ? Pick(3, 258) : Pick(3, 12), distance);
   }
   plan.symbols.push_back(EndSymbol());
   return plan;
@@ -143,9 +164,7 @@ TEST(RoundTrip, MatchesOfEveryDistanceAndAcrossTheWindowStart) {
   std::vector<Bytes> contents, streams;
   for (uint32_t seed = 1; seed <= 6; ++seed) {
     Planned plan = RandomMatches(seed, 150000 + seed * 9000);
-    StreamWriter writer;
-    writer.FixedBlock(plan.symbols, true);
-    streams.push_back(writer.bytes());
+    streams.push_back(FixedStream(plan));
     contents.push_back(plan.output);
   }
   RoundTrip(contents, streams, false);
@@ -168,26 +187,17 @@ TEST(RoundTrip, LongCodesWithTheMostExtraBits) {
   distLengths[28] = distLengths[29] = 15;
 
   std::mt19937 random(17);
-  std::vector<Symbol> symbols;
-  Bytes output;
-  while (output.size() < 120000) {
-    for (int i = 0; i < 3; ++i) {
-      uint8_t byte = uint8_t(random());
-      symbols.push_back(LiteralSymbol(byte));
-      output.push_back(byte);
-    }
-    uint32_t length = 227 + random() % 31, distance = 24577 + random() % 8192;
-    symbols.push_back(MatchSymbol(int(length), int(distance)));
-    for (uint32_t i = 0; i < length; ++i) {
-      std::size_t at = output.size();
-      output.push_back(at >= distance ? output[at - distance] : 0);
-    }
+  Planned plan;
+  while (plan.output.size() < 120000) {
+    for (int i = 0; i < 3; ++i) plan.Literal(uint8_t(random()));
+    uint32_t length = 227 + random() % 31;
+    plan.Match(length, 24577 + random() % 8192);
   }
-  symbols.push_back(EndSymbol());
+  plan.symbols.push_back(EndSymbol());
   StreamWriter writer;
-  writer.DynamicBlock(litlenLengths, distLengths, symbols, true);
-  RoundTrip({output}, {writer.bytes()}, false);
-  RoundTrip({output}, {writer.bytes()}, true);
+  writer.DynamicBlock(litlenLengths, distLengths, plan.symbols, true);
+  RoundTrip({plan.output}, {writer.bytes()}, false);
+  RoundTrip({plan.output}, {writer.bytes()}, true);
 }
 
 // Input that arrives a few bytes at a time never fills the decoder's buffer
@@ -212,20 +222,15 @@ TEST(RoundTrip, BufferEndsAnywhereInTheStream) {
   Bytes text;
   ASSERT_TRUE(ReadFile("/usr/share/common-licenses/GPL-3", &text));
   Planned plan = RandomMatches(11, 40000);
-  StreamWriter writer;
-  writer.FixedBlock(plan.symbols, true);
   const std::vector<std::pair<Bytes, Bytes>> cases = {
-      {text, EncodeStream(text.data(), text.size(), 9)}, {plan.output, writer.bytes()}};
+      {text, EncodeStream(text.data(), text.size(), 9)}, {plan.output, FixedStream(plan)}};
   std::vector<uint32_t> firstReads;
   for (uint32_t k = 0; k <= 40; ++k) firstReads.push_back(k);
   for (uint32_t k = 4050; k <= 4096; ++k) firstReads.push_back(k);
   for (const auto& [content, stream] : cases) {
-    char name[] = "/tmp/round-trip-XXXXXX";
-    int fd = mkstemp(name);
-    unlink(name);
     Bytes file = stream;
     file.insert(file.end(), 20, 0xFF);
-    ASSERT_EQ(ssize_t(file.size()), write(fd, file.data(), file.size()));
+    int fd = FileHolding(file);
     for (uint32_t firstRead : firstReads) {
       lseek(fd, 0, SEEK_SET);
       BufferedDecode decoded = DecodeWithFirstRead(FileHandle(fd), firstRead);

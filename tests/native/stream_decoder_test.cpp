@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/bit_writer.h"
+#include "support/buffered_decodes.h"
 #include "decompress/code_tables.h"
 #include "next_volume_stub.h"
 #include "package/data_volumes.h"
@@ -47,28 +48,13 @@ struct Decoded {
   std::vector<uint32_t> writes;  // lengths handed to the sink
 };
 
-// A sink that records every write, to see the window writes.
-class RecordingSink : public OutputSink {
- public:
-  int IsReady() override { return 1; }
-  void Write(const uint8_t* buffer, uint16_t length) override {
-    writes.push_back(length);
-    output.insert(output.end(), buffer, buffer + length);
-  }
-  Bytes output;
-  std::vector<uint32_t> writes;
-};
-
 // Runs DecodeStream directly with a recording sink.
 Decoded DecodeRecorded(const Bytes& stream, DecodeResult* result) {
   TempFile file(stream);
-  StreamDecoder decoder;
-  RecordingSink sink;
-  EXPECT_EQ(1, decoder.OpenSource(file.Handle(), 0));
-  decoder.sink = &sink;
-  *result = decoder.DecodeStream();
-  decoder.CloseSource();
-  return {*result == DecodeOk, sink.output, TellFile(file.Handle()), sink.writes};
+  BufferedDecode decoded = DecodeWithFirstRead(file.Handle(), 0);
+  EXPECT_NE(DecodeNoMemory, decoded.result) << "no input buffer or window";
+  *result = decoded.result;
+  return {*result == DecodeOk, decoded.output, decoded.taken, decoded.writes};
 }
 
 Decoded DecodeToMemoryOf(const Bytes& stream, std::size_t room) {
@@ -77,6 +63,19 @@ Decoded DecodeToMemoryOf(const Bytes& stream, std::size_t room) {
   StreamDecoder decoder;
   int ok = decoder.DecodeToMemory(out.data(), room, file.Handle(), 0);
   return {ok, out, TellFile(file.Handle()), {}};
+}
+
+// A final fixed block: the byte, then copies of length 258 at distance 1.
+Bytes FixedRepeats(uint8_t byte, int copies) {
+  BitWriter w;
+  w.Header(5, true);
+  w.PutFixedSymbol(byte);
+  for (int i = 0; i < copies; ++i) {
+    w.PutFixedSymbol(285);
+    w.PutCode(0, 5);
+  }
+  w.PutFixedSymbol(256);
+  return w.Bytes();
 }
 
 // --- Stored blocks -------------------------------------------------------
@@ -194,16 +193,8 @@ TEST(FixedBlock, InvalidSymbolsAndDistanceCodes) {
 TEST(FixedBlock, LongRepeatsAcrossTheWindowEnd) {
   // 'z' then 300 copies of length 258 at distance 1: 77,401 bytes, which
   // crosses the window end twice inside copies.
-  BitWriter w;
-  w.Header(5, true);
-  w.PutFixedSymbol('z');
-  for (int i = 0; i < 300; ++i) {
-    w.PutFixedSymbol(285);
-    w.PutCode(0, 5);
-  }
-  w.PutFixedSymbol(256);
   DecodeResult r;
-  Decoded d = DecodeRecorded(w.Bytes(), &r);
+  Decoded d = DecodeRecorded(FixedRepeats('z', 300), &r);
   EXPECT_EQ(DecodeOk, r);
   EXPECT_EQ(Bytes(1 + 300 * 258, 'z'), d.output);
   EXPECT_EQ((std::vector<uint32_t>{32768, 32768, 1 + 300 * 258 - 65536}), d.writes);
@@ -445,15 +436,7 @@ TEST(DynamicBlock, OversubscribedCodeLengthCodeIsABadBlock) {
 // --- Input ending and operations ----------------------------------------
 
 TEST(Decode, StreamCutOffKeepsFullWindowsAndDropsThePartialOne) {
-  BitWriter w;
-  w.Header(5, true);
-  w.PutFixedSymbol('q');
-  for (int i = 0; i < 200; ++i) {
-    w.PutFixedSymbol(285);
-    w.PutCode(0, 5);
-  }
-  w.PutFixedSymbol(256);
-  Bytes stream = w.Bytes();
+  Bytes stream = FixedRepeats('q', 200);
   stream.resize(stream.size() - 20);  // cut inside the block
   DecodeResult r;
   Decoded d = DecodeRecorded(stream, &r);

@@ -19,16 +19,20 @@
 struct BufferedDecode {
   DecodeResult result;
   std::vector<uint8_t> output;  // every write the sink received
-  uint32_t taken;               // bytes of the file the decode used
+  std::vector<uint32_t> writes;  // the length of each write
+  uint32_t taken;                // bytes of the file the decode used
 };
 
-class CollectingSink : public OutputSink {
+// A sink that keeps every write: the bytes, and each write's length.
+class RecordingSink : public OutputSink {
  public:
   int IsReady() override { return 1; }
   void Write(const uint8_t* buffer, uint16_t length) override {
+    writes.push_back(length);
     output.insert(output.end(), buffer, buffer + length);
   }
   std::vector<uint8_t> output;
+  std::vector<uint32_t> writes;
 };
 
 // Decodes the stream at the file's position without a packed-size limit,
@@ -37,15 +41,16 @@ class CollectingSink : public OutputSink {
 // into the stream. firstRead 0 is an ordinary decode.
 inline BufferedDecode DecodeWithFirstRead(FileHandle file, uint32_t firstRead) {
   const uint32_t start = TellFile(file);
-  CollectingSink sink;
+  RecordingSink sink;
   StreamDecoder decoder;
-  BufferedDecode decoded{DecodeNoMemory, {}, 0};
+  BufferedDecode decoded{DecodeNoMemory, {}, {}, 0};
   if (!decoder.OpenSource(file, 0)) return decoded;
   if (firstRead != 0) decoder.inputAvail = ReadAvailable(file, decoder.inputBuffer, firstRead);
   decoder.sink = &sink;
   decoded.result = decoder.DecodeStream();
   decoder.CloseSource();
   decoded.output = std::move(sink.output);
+  decoded.writes = std::move(sink.writes);
   decoded.taken = TellFile(file) - start;
   return decoded;
 }
@@ -56,7 +61,7 @@ inline BufferedDecode DecodeWithFirstRead(FileHandle file, uint32_t firstRead) {
 // a whole length/distance pair needs, every code is decoded one byte at a
 // time at the end of the buffer. taken is not known (a socket cannot seek).
 inline BufferedDecode DecodeInPieces(const uint8_t* data, std::size_t size, std::size_t piece) {
-  BufferedDecode decoded{DecodeNoMemory, {}, 0};
+  BufferedDecode decoded{DecodeNoMemory, {}, {}, 0};
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0) return decoded;
   std::thread writer([&] {
@@ -70,7 +75,7 @@ inline BufferedDecode DecodeInPieces(const uint8_t* data, std::size_t size, std:
     shutdown(ends[1], SHUT_WR);
   });
   {
-    CollectingSink sink;
+    RecordingSink sink;
     StreamDecoder decoder;
     if (decoder.OpenSource(FileHandle(ends[0]), 0)) {
       decoder.sink = &sink;
@@ -78,6 +83,7 @@ inline BufferedDecode DecodeInPieces(const uint8_t* data, std::size_t size, std:
       decoder.CloseSource();
     }
     decoded.output = std::move(sink.output);
+    decoded.writes = std::move(sink.writes);
   }
   close(ends[0]);  // a writer still sending stops
   writer.join();
