@@ -27,33 +27,36 @@ if(SETUP_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_subdirectory(tests/fuzz)
 endif()
 
-option(SETUP_WINDOWS "Cross-build the Windows tree and run its tests under Wine" ON)
+option(SETUP_WINDOWS "Cross-build the Windows trees and run their tests under Wine" ON)
 if(SETUP_WINDOWS)
-  # The product: the genuine 32-bit build.
-  set(windows_trees win32)
-  set(toolchain_win32 ${CMAKE_SOURCE_DIR}/cmake/toolchain-mingw-i686.cmake)
-  set(toolchain_win64 ${CMAKE_SOURCE_DIR}/cmake/toolchain-mingw-x86_64.cmake)
-  # Wine runs 32-bit programs only where the machine can execute 32-bit x86
-  # code; elsewhere the Wine tests run an x86_64 build of the same sources.
+  # Wine runs the genuine 32-bit build. On machines that cannot execute
+  # 32-bit x86 code, scripts/install-deps.sh registers QEMU's user-mode
+  # emulator for it (docs/testing.md).
   execute_process(COMMAND /usr/lib/wine/wine --version
                   RESULT_VARIABLE wine32_result OUTPUT_QUIET ERROR_QUIET)
-  if(wine32_result EQUAL 0)
-    set(SETUP_WINE_ARCH win32)
-  else()
-    set(SETUP_WINE_ARCH win64)
-    list(APPEND windows_trees win64)
+  if(NOT wine32_result EQUAL 0)
+    message(FATAL_ERROR "32-bit Wine does not start (/usr/lib/wine/wine); "
+                        "run scripts/install-deps.sh")
   endif()
-  message(STATUS "Wine tests run the ${SETUP_WINE_ARCH} build")
-  foreach(tree IN LISTS windows_trees)
-    ExternalProject_Add(${tree}
-      SOURCE_DIR ${CMAKE_SOURCE_DIR}
-      BINARY_DIR ${CMAKE_BINARY_DIR}/${tree}
-      CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${toolchain_${tree}}
-                 -DCMAKE_BUILD_TYPE=Release
-      BUILD_ALWAYS ON
-      INSTALL_COMMAND ""
-      USES_TERMINAL_BUILD ON)
-  endforeach()
+  set(toolchain ${CMAKE_SOURCE_DIR}/cmake/toolchain-mingw-i686.cmake)
+  # win32: the product, built without a thread runtime; win32-tests: the
+  # same sources with the Windows test executables.
+  ExternalProject_Add(win32
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${CMAKE_BINARY_DIR}/win32
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${toolchain} -DMINGW_THREADS=win32
+               -DSETUP_PRODUCT_ONLY=ON -DCMAKE_BUILD_TYPE=Release
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    USES_TERMINAL_BUILD ON)
+  ExternalProject_Add(win32-tests
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${CMAKE_BINARY_DIR}/win32-tests
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${toolchain} -DMINGW_THREADS=posix
+               -DCMAKE_BUILD_TYPE=Release
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    USES_TERMINAL_BUILD ON)
   add_subdirectory(tests/wine)
 endif()
 add_subdirectory(tools)

@@ -1,15 +1,26 @@
-# The 32-bit Windows tree: the setup program, its libraries and the Windows
-# test executables that run under Wine.
+# The 32-bit Windows trees. The product tree (SETUP_PRODUCT_ONLY) builds the
+# setup program with the compilers without a thread runtime; the test tree
+# builds the same sources again with the test executables that run under
+# Wine.
 add_compile_options(-Wall -Wextra -O2)
-add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501 WINVER=0x0501)
+option(SETUP_PRODUCT_ONLY "Build only the setup program" OFF)
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
+if(SETUP_PRODUCT_ONLY)
+  # Windows 98 and NT 4.0 are the oldest targets: the headers declare
+  # nothing newer (the import test checks the program part itself).
+  add_compile_definitions(_WIN32_WINNT=0x0400 WINVER=0x0400 _WIN32_WINDOWS=0x0410)
+else()
+  add_compile_definitions(_WIN32_WINNT=0x0501 WINVER=0x0501)
+endif()
 # Fully static executables: Wine finds no MinGW runtime DLLs.
 add_link_options(-static -static-libgcc -static-libstdc++)
 
-set(SETUP_GTEST_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")
-set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(${SETUP_GTEST_DIR} googletest EXCLUDE_FROM_ALL SYSTEM)
-
 add_subdirectory(src)
-add_subdirectory(tests/support)
-add_subdirectory(tests/windows)
+if(NOT SETUP_PRODUCT_ONLY)
+  set(SETUP_GTEST_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${SETUP_GTEST_DIR} googletest EXCLUDE_FROM_ALL SYSTEM)
+  add_subdirectory(tests/support)
+  add_subdirectory(tests/windows)
+endif()

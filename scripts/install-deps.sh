@@ -8,11 +8,11 @@ have_cmd() { command -v "$1" >/dev/null 2>&1; }
 have_file() { [ -e "$1" ]; }
 
 have_cmd cmake || need="$need cmake"
+# The product is built without a thread runtime (win32), the Windows test
+# executables with the posix variant (GoogleTest needs std::mutex).
+have_cmd i686-w64-mingw32-g++-win32 || need="$need g++-mingw-w64-i686-win32"
 have_cmd i686-w64-mingw32-g++-posix || need="$need g++-mingw-w64-i686-posix"
 have_cmd i686-w64-mingw32-windres || need="$need binutils-mingw-w64-i686"
-# The 64-bit cross compiler and Wine build the test executables for machines
-# that cannot run 32-bit x86 code (see docs/testing.md).
-have_cmd x86_64-w64-mingw32-g++-posix || need="$need g++-mingw-w64-x86-64-posix"
 have_cmd Xvfb || need="$need xvfb"
 have_cmd clang++ || need="$need clang"
 # The benchmark is built with the native GCC, as the program is.
@@ -26,16 +26,15 @@ ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 
 have_cmd runuser || need="$need util-linux"
 have_cmd ninja || need="$need ninja-build"
 
-wine_ok=1
-have_cmd wine || wine_ok=0
-have_file /usr/lib/wine/wine || wine_ok=0
-have_file /usr/lib/wine/wine64 || wine_ok=0
-if [ "$wine_ok" = 0 ]; then
-    need="$need wine wine32:i386 wine64"
-fi
+have_file /usr/lib/wine/wine || need="$need wine wine32:i386"
 
-if [ -z "$need" ]; then
-    exit 0
+# Wine's 32-bit loader is an i386 ELF program. Machines that cannot execute
+# 32-bit x86 code run it through QEMU's user-mode emulator, version 10 from
+# bookworm-backports (bookworm's own 7.2 ignores MAP_FIXED_NOREPLACE, and Wine
+# then crashes).
+qemu_missing=0
+if [ ! -x /usr/libexec/qemu-binfmt/i386-binfmt-P ]; then
+    qemu_missing=1
 fi
 
 if [ "$(id -u)" != 0 ]; then
@@ -44,11 +43,49 @@ else
     SUDO=
 fi
 export DEBIAN_FRONTEND=noninteractive
-case " $(dpkg --print-foreign-architectures) " in
-    *" i386 "*) ;;
-    *) $SUDO dpkg --add-architecture i386 ;;
-esac
-echo "install-deps: installing$need" >&2
-$SUDO apt-get update -qq
-# shellcheck disable=SC2086
-$SUDO apt-get install -y -qq --no-install-recommends $need >/dev/null
+
+if [ -n "$need" ] || [ "$qemu_missing" = 1 ]; then
+    case " $(dpkg --print-foreign-architectures) " in
+        *" i386 "*) ;;
+        *) $SUDO dpkg --add-architecture i386 ;;
+    esac
+    if [ "$qemu_missing" = 1 ] && ! apt-cache policy 2>/dev/null | grep -q bookworm-backports; then
+        # The backports suite of the mirror that the machine already uses.
+        mirror=$(grep -rhoE 'https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list \
+                 /etc/apt/sources.list.d/ 2>/dev/null | head -n 1 | tr -d ' ')
+        [ -n "$mirror" ] || mirror=http://deb.debian.org/debian
+        printf 'Types: deb\nURIs: %s\nSuites: bookworm-backports\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+            "$mirror" | $SUDO tee /etc/apt/sources.list.d/bookworm-backports.sources >/dev/null
+    fi
+    echo "install-deps: installing$need" >&2
+    $SUDO apt-get update -qq
+    if [ -n "$need" ]; then
+        # shellcheck disable=SC2086
+        $SUDO apt-get install -y -qq --no-install-recommends $need >/dev/null
+    fi
+    if [ "$qemu_missing" = 1 ]; then
+        echo "install-deps: installing qemu-user from bookworm-backports" >&2
+        $SUDO apt-get install -y -qq --no-install-recommends -t bookworm-backports \
+            qemu-user >/dev/null
+    fi
+fi
+
+# Register the emulator for i386 ELF programs with binfmt_misc, machine-wide
+# (until the next restart), when 32-bit programs cannot run by themselves.
+if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    binfmt=/proc/sys/fs/binfmt_misc
+    if [ ! -e "$binfmt/register" ]; then
+        $SUDO mount -t binfmt_misc binfmt_misc "$binfmt"
+    fi
+    if [ ! -e "$binfmt/qemu-i386" ]; then
+        echo "install-deps: registering qemu-i386 for 32-bit x86 programs" >&2
+        sed 's/:[A-Z]*$/:POCF/' /usr/share/qemu/binfmt.d/qemu-i386.conf \
+            | $SUDO tee "$binfmt/register" >/dev/null
+    elif [ "$(head -n 1 "$binfmt/qemu-i386")" != enabled ]; then
+        echo 1 | $SUDO tee "$binfmt/qemu-i386" >/dev/null
+    fi
+    if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+        echo "install-deps: 32-bit Wine still does not start" >&2
+        exit 1
+    fi
+fi

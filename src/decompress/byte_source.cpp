@@ -2,9 +2,12 @@
 // the caller opened and positioned, optionally limited to a packed size.
 #include <csetjmp>
 
-#include "package/memory.h"
+#include "base/memory.h"
 #include "decompress/stream_decoder.h"
-#include "package/data_volumes.h"
+#include "base/volume_state.h"
+#include "decompress/next_volume_source.h"
+
+NextVolumeFunction NextVolumeSource;
 
 void StreamDecoder::ResetSource() {
   sourceFile = InvalidFile;
@@ -51,7 +54,7 @@ void StreamDecoder::RefillInput() {
   if (got == want) return;
 
   // The volume ended (or broke off) inside the stream.
-  sourceFile = OpenNextVolume();
+  sourceFile = NextVolumeSource ? NextVolumeSource() : InvalidFile;
   if (sourceFile == InvalidFile) {
     if (decoding) std::longjmp(giveUp, 1);  // abandon the decode
     return;

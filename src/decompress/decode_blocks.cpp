@@ -3,7 +3,7 @@
 
 #include "decompress/code_tables.h"
 #include "decompress/stream_decoder.h"
-#include "package/memory.h"
+#include "base/memory.h"
 
 namespace {
 enum BlockType : uint32_t { BlockFixed = 5, BlockDynamic = 6, BlockStored = 7 };

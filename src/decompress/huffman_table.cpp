@@ -1,6 +1,6 @@
 #include "decompress/huffman_table.h"
 
-#include "package/memory.h"
+#include "base/memory.h"
 
 uint32_t HuffmanEntriesLive;
 uint32_t HuffmanEntriesPeak;

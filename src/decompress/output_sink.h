@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "package/file_io.h"
+#include "base/file_io.h"
 
 class OutputSink {
  public:

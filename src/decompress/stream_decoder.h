@@ -26,7 +26,7 @@
 
 #include "decompress/huffman_table.h"
 #include "decompress/output_sink.h"
-#include "package/file_io.h"
+#include "base/file_io.h"
 
 // Results of DecodeStream and of the block decoders.
 enum DecodeResult : int32_t {

@@ -1,16 +1,17 @@
 // The data stream across continuation volumes, with the insert-disk prompt.
 #include <windows.h>
 
-#include "install/install_state.h"
+#include "base/install_state.h"
+#include "decompress/next_volume_source.h"
 #include "package/data_volumes.h"
-#include "package/paths.h"
+#include "base/paths.h"
 #include "package/setup_data.h"
 #include "package/setup_messages.h"
 #include "package/show_setup_message.h"
 #include "package/string_groups.h"
 #include "package/text_format.h"
-#include "wizard/page_state.h"
-#include "wizard/path_buffers.h"
+#include "base/page_state.h"
+#include "base/path_buffers.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ int OpenDataStream() {
     return 0;
   }
   SeekFromStart(VolumeHandle, FileDataStart + 4);
+  NextVolumeSource = OpenNextVolume;
   ExtractionActive = 1;
   return 1;
 }

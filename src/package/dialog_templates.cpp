@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "package/byte_order.h"
+#include "base/byte_order.h"
 #include "package/setup_data.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "package/file_checksum.h"
 
-#include "package/checksum.h"
-#include "package/file_io.h"
-#include "package/memory.h"
+#include "base/checksum.h"
+#include "base/file_io.h"
+#include "base/memory.h"
 
 uint32_t ComputeFileChecksum(FileHandle file) {
   uint32_t remaining = QueryFileLength(file);

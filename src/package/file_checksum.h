@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "package/file_io.h"
+#include "base/file_io.h"
 
 constexpr uint32_t ChecksumBufferSize = 16384;
 

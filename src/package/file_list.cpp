@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "package/byte_order.h"
+#include "base/byte_order.h"
 #include "package/setup_messages.h"
 
 FileRecord* NextFileRecord(FileRecord* record) {

@@ -10,18 +10,18 @@
 #include <cstring>
 
 #include "decompress/stream_decoder.h"
-#include "package/byte_order.h"
-#include "package/checksum.h"
+#include "base/byte_order.h"
+#include "base/checksum.h"
 #include "package/data_volumes.h"
-#include "package/file_io.h"
-#include "package/memory.h"
-#include "package/paths.h"
+#include "base/file_io.h"
+#include "base/memory.h"
+#include "base/paths.h"
 #include "package/setup_data.h"
 #include "package/setup_layout.h"
 #include "package/setup_messages.h"
 #include "package/show_setup_message.h"
 #include "package/string_groups.h"
-#include "wizard/path_buffers.h"
+#include "base/path_buffers.h"
 
 namespace {
 

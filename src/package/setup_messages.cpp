@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "package/paths.h"
+#include "base/paths.h"
 #include "package/string_groups.h"
 #include "package/text_format.h"
-#include "wizard/path_buffers.h"
+#include "base/path_buffers.h"
 
 int32_t SetupErrorCode;
 const char EmptyString[1] = "";

@@ -4,7 +4,7 @@
 
 #include "package/setup_messages.h"
 #include "package/string_groups.h"
-#include "wizard/window_handles.h"
+#include "base/window_handles.h"
 
 static_assert(MessageIconInformation == MB_ICONINFORMATION, "flag value");
 

@@ -18,11 +18,8 @@
 #include <cstdlib>
 
 #include "decompress/stream_decoder.h"
-#include "package/data_volumes.h"
+#include "base/volume_state.h"
 #include "support/buffered_decodes.h"
-
-// No further volumes exist: a short limited read gives up.
-FileHandle OpenNextVolume() { return InvalidFile; }
 
 namespace {
 int MemoryFile(const uint8_t* data, size_t size) {

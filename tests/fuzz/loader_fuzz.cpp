@@ -10,17 +10,16 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "package/data_volumes.h"
+#include "base/volume_state.h"
 #include "package/file_list.h"
 #include "package/setup_data.h"
 #include "package/setup_layout.h"
 #include "package/show_setup_message.h"
 #include "package/string_groups.h"
-#include "wizard/path_buffers.h"
+#include "base/path_buffers.h"
 
 extern "C" volatile uint8_t SetupPatchArea[];
 
-FileHandle OpenNextVolume() { return InvalidFile; }
 int ShowSetupMessage(const char* text, unsigned) { return text[0] ? 1 : 1; }
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "decompress/code_tables.h"
-#include "package/memory.h"
+#include "base/memory.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "next_volume_stub.h"
 
+#include "base/volume_state.h"
+#include "decompress/next_volume_source.h"
 #include "package/data_volumes.h"
 
 std::deque<FileHandle> NextVolumes;
@@ -13,3 +15,8 @@ FileHandle OpenNextVolume() {
   VolumeHandle = next;
   return next;
 }
+
+// The decoder reaches these volumes as it reaches the data stream's.
+namespace {
+[[maybe_unused]] const bool HandedToDecoder = (NextVolumeSource = OpenNextVolume, true);
+}  // namespace

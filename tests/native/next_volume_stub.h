@@ -5,7 +5,7 @@
 
 #include <deque>
 
-#include "package/file_io.h"
+#include "base/file_io.h"
 
 // Handles that the next calls of OpenNextVolume return, in order; when the
 // queue is empty it returns InvalidFile (a give-up).

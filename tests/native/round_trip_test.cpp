@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "decompress/stream_decoder.h"
-#include "package/file_io.h"
+#include "base/file_io.h"
 #include "streamenc/stream_encoder.h"
 #include "streamenc/stream_writer.h"
 #include "support/buffered_decodes.h"

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "decompress/stream_decoder.h"
-#include "package/checksum.h"
+#include "base/checksum.h"
 #include "package/data_volumes.h"
-#include "package/memory.h"
+#include "base/memory.h"
 #include "package/setup_data.h"
 #include "package/setup_layout.h"
 #include "package/string_groups.h"
 #include "setup_message_stub.h"
 #include "streamenc/stream_encoder.h"
-#include "wizard/path_buffers.h"
+#include "base/path_buffers.h"
 
 
 namespace {

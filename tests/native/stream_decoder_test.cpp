@@ -12,7 +12,7 @@
 #include "decompress/code_tables.h"
 #include "next_volume_stub.h"
 #include "package/data_volumes.h"
-#include "package/memory.h"
+#include "base/memory.h"
 
 namespace {
 

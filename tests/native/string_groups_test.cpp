@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "package/memory.h"
+#include "base/memory.h"
 #include "package/setup_data.h"
 #include "package/setup_messages.h"
-#include "wizard/path_buffers.h"
+#include "base/path_buffers.h"
 
 namespace {
 

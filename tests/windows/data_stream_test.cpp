@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "decompress/stream_decoder.h"
-#include "install/install_state.h"
+#include "base/install_state.h"
 #include "package/data_volumes.h"
 #include "package/setup_messages.h"
 #include "setup_data_fixture.h"
 #include "support/bit_writer.h"
 #include "support/message_box_answerer.h"
 #include "support/scratch_dir.h"
-#include "wizard/page_state.h"
+#include "base/page_state.h"
 
 namespace {
 using namespace testsupport;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "package/checksum.h"
-#include "package/file_io.h"
+#include "base/checksum.h"
+#include "base/file_io.h"
 #include "support/scratch_dir.h"
 
 namespace {

@@ -12,6 +12,16 @@
 namespace {
 using namespace testsupport;
 
+// The tests run the genuine 32-bit build: sizes and pointers are 32 bits
+// wide, as in the program.
+TEST(Harness, RunsAsA32BitProgram) {
+  EXPECT_EQ(4u, sizeof(void*));
+  EXPECT_EQ(4u, sizeof(std::size_t));
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  EXPECT_EQ(PROCESSOR_ARCHITECTURE_INTEL, info.wProcessorArchitecture);
+}
+
 TEST(Harness, ReadOnlyFileCannotBeOpenedForWriting) {
   ScratchDir dir;
   std::string path = dir.WriteFile("locked.txt", "data");

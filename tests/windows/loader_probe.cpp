@@ -10,7 +10,7 @@
 #include "package/setup_data.h"
 #include "package/string_groups.h"
 #include "support/message_box_answerer.h"
-#include "wizard/path_buffers.h"
+#include "base/path_buffers.h"
 
 int main(int argc, char** argv) {
   if (argc < 3 || !AllocatePathBuffers()) return 100;

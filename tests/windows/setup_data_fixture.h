@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "package/memory.h"
+#include "base/memory.h"
 #include "package/setup_data.h"
-#include "wizard/path_buffers.h"
+#include "base/path_buffers.h"
 
 namespace testsupport {
 

@@ -5,7 +5,7 @@
 #include "package/setup_messages.h"
 #include "setup_data_fixture.h"
 #include "support/message_box_answerer.h"
-#include "wizard/window_handles.h"
+#include "base/window_handles.h"
 
 namespace {
 using namespace testsupport;

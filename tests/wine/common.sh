@@ -19,14 +19,9 @@ else
     wine_user=""
 fi
 
-# The Wine loader: 32-bit when this machine can run 32-bit x86 code, else
-# the 64-bit one (the tests are then the x86_64 build, see docs/testing.md).
+# The 32-bit Wine loader: the tests run the genuine i686 build.
 wine_loader() {
-    if [ "${SETUP_WINE_ARCH:-win32}" = win64 ]; then
-        echo /usr/lib/wine/wine64
-    else
-        echo /usr/lib/wine/wine
-    fi
+    echo /usr/lib/wine/wine
 }
 
 as_test_user() {
@@ -39,6 +34,6 @@ as_test_user() {
 
 wine_env() {
     as_test_user env HOME="$WINE_HOME_DIR" WINEPREFIX="$WINE_PREFIX_DIR" \
-        WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-        DISPLAY="${DISPLAY:-}" "$@"
+        WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+        DISPLAY="${DISPLAY:-}" ${SETUP_TEST_LOCALE:+LC_ALL="$SETUP_TEST_LOCALE"} "$@"
 }

@@ -60,17 +60,12 @@ export DISPLAY
 {
     echo "DISPLAY='$display'"
     echo "XVFB_PID='$xvfb_pid'"
-    echo "SETUP_WINE_ARCH='${SETUP_WINE_ARCH:-win32}'"
 } >"$WINE_STATE"
 
 # One persistent wineserver for the whole run, so each test starts fast.
 wine_env wineserver -p >"$WINE_ROOT/wineserver.log" 2>&1
 if [ ! -f "$WINE_PREFIX_DIR/system.reg" ]; then
-    if [ "${SETUP_WINE_ARCH:-win32}" = win32 ]; then
-        wine_env WINEARCH=win32 "$(wine_loader)" wineboot -i >"$WINE_ROOT/wineboot.log" 2>&1
-    else
-        wine_env "$(wine_loader)" wineboot -i >"$WINE_ROOT/wineboot.log" 2>&1
-    fi
+    wine_env "$(wine_loader)" wineboot -i >"$WINE_ROOT/wineboot.log" 2>&1
     # All windows on one virtual desktop: without a window manager, each
     # top-level window (every message box) would otherwise wait for X to map
     # and focus it.

@@ -26,10 +26,8 @@
 
 #include "decompress/huffman_table.h"
 #include "decompress/stream_decoder.h"
-#include "package/data_volumes.h"
+#include "base/volume_state.h"
 #include "streamenc/stream_encoder.h"
-
-FileHandle OpenNextVolume() { return InvalidFile; }
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "mksetup/res_reader.h"
 #include "mksetup/setup_blocks.h"
 #include "mksetup/version_info.h"
-#include "package/checksum.h"
+#include "base/checksum.h"
 #include "package/setup_layout.h"
 
 namespace {

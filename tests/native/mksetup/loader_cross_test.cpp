@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "mksetup/build_error.h"
-#include "package/checksum.h"
+#include "base/checksum.h"
 #include "package/data_volumes.h"
 #include "package/setup_data.h"
 #include "package/setup_layout.h"
@@ -15,7 +15,7 @@
 #include "package/string_groups.h"
 #include "setup_reader.h"
 #include "test_files.h"
-#include "wizard/path_buffers.h"
+#include "base/path_buffers.h"
 
 
 // The loader shows message 31 for incomplete data; here it is only counted.

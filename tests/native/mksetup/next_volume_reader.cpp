@@ -11,6 +11,8 @@
 #include <string>
 
 #include "next_volume_reader.h"
+#include "base/volume_state.h"
+#include "decompress/next_volume_source.h"
 #include "package/data_volumes.h"
 
 std::string TestSetupPath;
@@ -54,3 +56,8 @@ FileHandle OpenNextVolume() {
   VolumeHandle = FileHandle(fd);
   return VolumeHandle;
 }
+
+// The decoder reaches these volumes as it reaches the data stream's.
+namespace {
+[[maybe_unused]] const bool HandedToDecoder = (NextVolumeSource = OpenNextVolume, true);
+}  // namespace

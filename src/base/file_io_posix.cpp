@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "package/file_io.h"
+#include "base/file_io.h"
 
 FileHandle OpenExistingFile(const char* path, int mode) {
   int flags = mode == OpenWrite ? O_WRONLY : mode == OpenReadWrite ? O_RDWR : O_RDONLY;

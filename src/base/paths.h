@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "wizard/path_buffers.h"
+#include "base/path_buffers.h"
 
 // Copies a path into a buffer of PathBufferSize bytes: at most 259
 // characters and the terminator, a longer path cut.

@@ -1,4 +1,4 @@
-#include "package/data_volumes.h"
+#include "base/volume_state.h"
 
 FileHandle VolumeHandle = InvalidFile;
 int32_t VolumeNumber;

@@ -1,4 +1,4 @@
-#include "wizard/window_handles.h"
+#include "base/window_handles.h"
 
 HWND MainWindow;
 HWND FrameDialog;

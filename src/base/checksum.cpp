@@ -1,4 +1,4 @@
-#include "package/checksum.h"
+#include "base/checksum.h"
 
 namespace {
 inline uint32_t RotateLeft1(uint32_t c) { return (c << 1) | (c >> 31); }

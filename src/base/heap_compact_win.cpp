@@ -1,7 +1,7 @@
 #include <malloc.h>
 #include <windows.h>
 
-#include "package/memory.h"
+#include "base/memory.h"
 
 void CompactHeap() {
   /* result not looked at */ _heapmin();

@@ -1,4 +1,4 @@
-#include "install/install_state.h"
+#include "base/install_state.h"
 
 FileRecord* InstallCursor;
 int32_t InstallIndex;

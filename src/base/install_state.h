@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "package/file_list.h"
+// A record of the file list (package/file_list.h).
+struct FileRecord;
 
 extern FileRecord* InstallCursor;  // the record the next step takes up
 extern int32_t InstallIndex;       // its index; -1 before the first

@@ -1,5 +1,5 @@
 // The file length from the seek primitives of either platform.
-#include "package/file_io.h"
+#include "base/file_io.h"
 
 uint32_t QueryFileLength(FileHandle file) {
   uint32_t saved = TellFile(file);

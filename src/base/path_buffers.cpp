@@ -1,6 +1,6 @@
-#include "wizard/path_buffers.h"
+#include "base/path_buffers.h"
 
-#include "package/memory.h"
+#include "base/memory.h"
 
 char* SetupFilePath;
 char* VolumePath;

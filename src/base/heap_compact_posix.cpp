@@ -1,6 +1,6 @@
 #include <malloc.h>
 
-#include "package/memory.h"
+#include "base/memory.h"
 
 void CompactHeap() { /* result not looked at */ malloc_trim(0); }
 

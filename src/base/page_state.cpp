@@ -1,0 +1,3 @@
+#include "base/page_state.h"
+
+int32_t PageResult;

@@ -1,3 +1,0 @@
-#include "wizard/page_state.h"
-
-int32_t PageResult;
