@@ -1,6 +1,5 @@
 #include "package/text_format.h"
 
-#include <cstdio>
 
 namespace {
 // Appends bytes to a bounded buffer; whatever does not fit is dropped.
@@ -42,7 +41,16 @@ std::size_t FillTextDirective(char* out, std::size_t outSize, const char* text,
 
 std::size_t FillTextNumber(char* out, std::size_t outSize, const char* text,
                            long number) {
+  // Decimal digits, written from the end; no C library formatting, which
+  // would bring the C runtime's locale machinery into the program part.
   char digits[24];
-  std::snprintf(digits, sizeof digits, "%ld", number);
-  return FillTextDirective(out, outSize, text, 'd', digits);
+  char* p = digits + sizeof digits;
+  *--p = '\0';
+  unsigned long magnitude = number < 0 ? 0ul - (unsigned long)number : (unsigned long)number;
+  do {
+    *--p = char('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (number < 0) *--p = '-';
+  return FillTextDirective(out, outSize, text, 'd', p);
 }
