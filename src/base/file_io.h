@@ -23,6 +23,10 @@ enum OpenMode : int {
 enum WriteResult : int { WriteOk = 0, WriteFailed = 2, WriteShort = 3 };
 
 constexpr uint32_t SeekFailed = 0xFFFFFFFF;
+// Seeks take a signed 32-bit distance and no high part, so SeekFromStart
+// reaches offsets up to 2 GB - 1 only; beyond that it fails on both
+// platforms.
+constexpr uint32_t MaxSeekOffset = 0x7FFFFFFF;
 
 FileHandle OpenExistingFile(const char* path, int mode);
 // Creates or truncates a file for writing, no sharing.

@@ -45,7 +45,10 @@ uint32_t Seek(FileHandle file, off_t distance, int whence) {
 }  // namespace
 
 uint32_t TellFile(FileHandle file) { return Seek(file, 0, SEEK_CUR); }
+// Windows takes the offset as a signed distance, and one of 2 GB or more
+// is a negative seek from the start, which fails.
 uint32_t SeekFromStart(FileHandle file, uint32_t offset) {
+  if (offset > MaxSeekOffset) return SeekFailed;
   return Seek(file, off_t(offset), SEEK_SET);
 }
 uint32_t SeekFromCurrent(FileHandle file, int32_t distance) {

@@ -3,11 +3,14 @@
 #include <cstdlib>
 
 namespace {
-unsigned FailCountdown;  // 0: off; 1: the next allocation fails
+// The test hooks count allocations down: 0 is off, 1 the next allocation.
+unsigned FailCountdown;      // fails the allocation
+unsigned FirstTryCountdown;  // fails the allocation's first try only
+unsigned Compactions;        // heap compactions between two tries
 
-bool ShouldFail() {
-  if (FailCountdown == 0) return false;
-  return --FailCountdown == 0;
+bool CountDown(unsigned& countdown) {
+  if (countdown == 0) return false;
+  return --countdown == 0;
 }
 
 void* TryAlloc(std::size_t size, bool zeroed) {
@@ -18,20 +21,27 @@ void* TryAlloc(std::size_t size, bool zeroed) {
 }  // namespace
 
 void* AllocWithRetry(std::size_t size, bool zeroed) {
-  if (ShouldFail()) return nullptr;
-  void* block = TryAlloc(size, zeroed);
+  bool failFirstTry = CountDown(FirstTryCountdown);
+  if (CountDown(FailCountdown)) return nullptr;
+  void* block = failFirstTry ? nullptr : TryAlloc(size, zeroed);
   if (block == nullptr) {
     CompactHeap();
+    ++Compactions;
     block = TryAlloc(size, zeroed);
   }
   return block;
 }
 
 void* AllocOnce(std::size_t size) {
-  if (ShouldFail()) return nullptr;
+  bool failFirstTry = CountDown(FirstTryCountdown);
+  if (CountDown(FailCountdown) || failFirstTry) return nullptr;
   return TryAlloc(size, true);
 }
 
 void FreeBlock(void* block) { std::free(block); }
 
 void FailNthAllocation(unsigned n) { FailCountdown = n; }
+
+void FailFirstTryOfNthAllocation(unsigned n) { FirstTryCountdown = n; }
+
+unsigned HeapCompactionCount() { return Compactions; }

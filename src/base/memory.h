@@ -41,3 +41,10 @@ void* AllocOnce(std::size_t size);
 // Test support: make the Nth allocation from now on fail (both of its
 // tries); 0 switches the failure off.
 void FailNthAllocation(unsigned n);
+// Test support: make only the first try of the Nth allocation from now on
+// fail, so that AllocMemory and AllocZeroed compact the heap and try again
+// (AllocOnce, which has no second try, fails); 0 switches it off.
+void FailFirstTryOfNthAllocation(unsigned n);
+// Test support: how many times AllocMemory and AllocZeroed have compacted
+// the heap after a failed first try.
+unsigned HeapCompactionCount();

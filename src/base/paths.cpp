@@ -2,18 +2,62 @@
 
 #include <cstring>
 
+#include "base/code_page.h"
+
+namespace {
+
+// What a walk over a path's characters finds: where its last character and
+// its last dot begin, and whether a backslash stands behind that dot. Only
+// whole characters count: the second byte of a double-byte character is
+// never a dot or a backslash.
+struct PathScan {
+  std::size_t length = 0;
+  const char* lastCharacter = nullptr;  // null for the empty path
+  const char* lastDot = nullptr;
+  bool backslashAfterDot = false;
+};
+
+PathScan ScanPath(const char* path) {
+  PathScan scan;
+  const char* p = path;
+  while (*p != '\0') {
+    scan.lastCharacter = p;
+    if (*p == '.') {
+      scan.lastDot = p;
+      scan.backslashAfterDot = false;
+    } else if (*p == '\\') {
+      scan.backslashAfterDot = true;
+    }
+    p = NextCharacter(p);
+  }
+  scan.length = std::size_t(p - path);
+  return scan;
+}
+
+// A backslash is never the first byte of a two-byte character.
+bool EndsWithBackslash(const PathScan& scan) {
+  return scan.lastCharacter != nullptr && *scan.lastCharacter == '\\';
+}
+
+}  // namespace
+
 void CopyPath(char* destination, const char* source) {
-  std::size_t length = std::strlen(source);
-  if (length > PathBufferSize - 1) length = PathBufferSize - 1;
+  // At most 259 bytes, cut before a character that would not fit whole.
+  std::size_t length = 0;
+  while (source[length] != '\0') {
+    std::size_t next = std::size_t(NextCharacter(source + length) - source);
+    if (next > PathBufferSize - 1) break;
+    length = next;
+  }
   std::memmove(destination, source, length);
   destination[length] = '\0';
 }
 
 int ReplaceExtension(char* path, const char* extension, std::size_t capacity) {
-  std::size_t length = std::strlen(path);
-  std::size_t keep = length;  // where the extension goes
-  const char* dot = std::strrchr(path, '.');
-  if (dot != nullptr && std::strchr(dot, '\\') == nullptr) keep = dot - path;
+  PathScan scan = ScanPath(path);
+  std::size_t keep = scan.length;  // where the extension goes
+  if (scan.lastDot != nullptr && !scan.backslashAfterDot)
+    keep = std::size_t(scan.lastDot - path);
   std::size_t extensionLength = std::strlen(extension);
   if (keep + extensionLength + 1 > capacity) return 0;
   std::memcpy(path + keep, extension, extensionLength + 1);
@@ -21,15 +65,15 @@ int ReplaceExtension(char* path, const char* extension, std::size_t capacity) {
 }
 
 int AppendBackslash(char* path, std::size_t capacity) {
-  std::size_t length = std::strlen(path);
-  if (length == 0 || path[length - 1] == '\\') return 1;
-  if (length + 2 > capacity) return 0;
-  path[length] = '\\';
-  path[length + 1] = '\0';
+  PathScan scan = ScanPath(path);
+  if (scan.length == 0 || EndsWithBackslash(scan)) return 1;
+  if (scan.length + 2 > capacity) return 0;
+  path[scan.length] = '\\';
+  path[scan.length + 1] = '\0';
   return 1;
 }
 
 void StripBackslash(char* path) {
-  std::size_t length = std::strlen(path);
-  if (length > 3 && path[length - 1] == '\\') path[length - 1] = '\0';
+  PathScan scan = ScanPath(path);
+  if (scan.length > 3 && EndsWithBackslash(scan)) path[scan.length - 1] = '\0';
 }

@@ -1,6 +1,8 @@
 // The data stream across continuation volumes, with the insert-disk prompt.
 #include <windows.h>
 
+#include <cstdint>
+
 #include "base/install_state.h"
 #include "decompress/next_volume_source.h"
 #include "package/data_volumes.h"
@@ -75,13 +77,16 @@ FileHandle OpenNextVolume() {
     ++VolumeNumber;
     char extension[16];
     wsprintfA(extension, ".D%2.2d", VolumeNumber);
-    named = ReplaceExtension(VolumePath, extension) != 0;  // a name too long
+    named = ReplaceExtension(VolumePath, extension) != 0;
   }
   uint32_t base = VolumeNumber == 0 ? FileDataStart : 0;
 
+  // A volume whose name does not fit its buffer can never be found: asking
+  // for its disk would go on for ever. The stream ends as when the user gives
+  // up at the prompt.
   int unreadable = 0;
-  for (;;) {
-    if (named) VolumeHandle = OpenExistingFile(VolumePath, OpenRead);
+  while (named) {
+    VolumeHandle = OpenExistingFile(VolumePath, OpenRead);
     if (VolumeHandle != InvalidFile) {
       uint32_t sizeWord;
       if (base != 0) SeekFromStart(VolumeHandle, base);
@@ -95,8 +100,11 @@ FileHandle OpenNextVolume() {
         if (resume != 0) {
           // Windows seeks past the end of a file without complaint, so the
           // length is checked as well as the position reached.
-          uint32_t wanted = base + 4 + resume;
-          if (SeekFromCurrent(VolumeHandle, int32_t(resume)) != wanted ||
+          // A resume position the seek's signed distance cannot reach
+          // counts as too short.
+          uint64_t wanted = uint64_t(base) + 4 + resume;
+          if (resume > uint32_t(INT32_MAX) || wanted >= SeekFailed ||
+              SeekFromCurrent(VolumeHandle, int32_t(resume)) != wanted ||
               QueryFileLength(VolumeHandle) < wanted) {
             ForgetVolume();  // too short to resume in
             return InvalidFile;

@@ -7,6 +7,7 @@
 // memory; every body's size is kept for the readers that walk it, and a file
 // list whose records do not all lie whole inside their block makes the load
 // fail as incomplete data.
+#include <cstdint>
 #include <cstring>
 
 #include "decompress/stream_decoder.h"
@@ -72,6 +73,16 @@ bool CouldBeInFile(FileHandle file, uint32_t size, bool compressed) {
   return size <= (compressed ? left * MaxExpansion : left);
 }
 
+// Every body gets one byte more than its size for a terminator. On the 32-bit
+// program a size of 0xFFFFFFFF would wrap that to a block of 0 bytes, while
+// the decode is given the whole size as room; such sizes are refused. The
+// file-length test above lets no size this large through for plain bodies
+// but does for compressed ones once about 4.2 MB follow.
+bool BodyFitsInMemory(uint32_t size) {
+  constexpr uint64_t Largest = uint64_t(SIZE_MAX) - 1;  // room for the NUL
+  return size < 0xFFFFFFFFu && uint64_t(size) <= Largest;
+}
+
 // Decodes one compressed stream at the file's position into block (room
 // bytes); the decode's result is not looked at by the callers.
 void DecodeInto(FileHandle file, uint8_t* block, uint32_t room) {
@@ -87,7 +98,8 @@ int LoadBlockBody(FileHandle file, const BlockHeader& header, uint8_t** body,
   uint32_t bodySize = header.blockSize;
   bool compressed = header.blockFlags & BlockCompressed;
   if (compressed && ReadFileU32(file, &bodySize) != 0) return BodyReadError;
-  if (!CouldBeInFile(file, bodySize, compressed)) return BodyReadError;
+  if (!CouldBeInFile(file, bodySize, compressed) || !BodyFitsInMemory(bodySize))
+    return BodyReadError;
   FreeAndClear(*body);
   if (!AllocZeroed(std::size_t(bodySize) + 1, *body)) return BodyNoMemory;
   *size = bodySize;
@@ -120,7 +132,8 @@ int LoadStringGroups(FileHandle file) {
   for (uint16_t i = 0; i < groups; ++i) {
     uint32_t size;
     if (ReadFileU32(file, &size) != 0) return BodyReadError;
-    if (!CouldBeInFile(file, size, true)) return BodyReadError;
+    if (!CouldBeInFile(file, size, true) || !BodyFitsInMemory(size))
+      return BodyReadError;
     FreeAndClear(StringGroups[i]);
     StringGroupSizes[i] = 0;
     if (!AllocZeroed(std::size_t(size) + 1, StringGroups[i])) return BodyNoMemory;
@@ -145,7 +158,7 @@ bool FileListIsWhole() {
 struct Walk {
   int status = 0;
   bool complete = false;
-  bool damaged = false;  // a file list with records outside its block
+  bool damaged = false;  // the file list has records outside its block
 };
 
 // Handles one block by its id; the file stands just behind its header.
@@ -209,7 +222,9 @@ bool LoadBlock(FileHandle file, const BlockHeader& header, Walk* walk) {
       break;
     case BlockFileList:
       walk->status = LoadBlockBody(file, header, &FileListBlock, &FileListSize);
-      if (walk->status == BodyLoaded && !FileListIsWhole()) walk->damaged = true;
+      // A later file-list block replaces the earlier one, and the verdict
+      // on it.
+      if (walk->status == BodyLoaded) walk->damaged = !FileListIsWhole();
       break;
     case BlockTextStyle:
       walk->status = LoadBlockBody(file, header, &BackgroundTextStyle,
@@ -218,8 +233,13 @@ bool LoadBlock(FileHandle file, const BlockHeader& header, Walk* walk) {
     case BlockFileData: {
       FileDataStart = TellFile(file);
       walk->status = ReadFileU32(file, &VolumeDataSize);
-      uint32_t end = VolumeDataSize + FileDataStart + 4;  // unsigned 32 bits
-      if (walk->status == 0 && end <= SetupFileLength) walk->complete = true;
+      // Counted in 64 bits: a declared size near 4 GB must not wrap around
+      // to an end inside the file. The data stream seeks to the data with a
+      // signed 32-bit distance, so it must begin below 2 GB.
+      uint64_t end = uint64_t(VolumeDataSize) + FileDataStart + 4;
+      if (walk->status == 0 && end <= SetupFileLength &&
+          uint64_t(FileDataStart) + 4 <= MaxSeekOffset)
+        walk->complete = true;
       VolumeBytesLeft = VolumeDataSize;
       return false;
     }
@@ -271,16 +291,21 @@ int LoadSetupData() {
       continue;  // nothing to process, nothing to skip
     }
     uint32_t bodyStart = TellFile(file);
-    uint32_t blockEnd = bodyStart + header.blockSize;
-    if (blockEnd < bodyStart) {
+    uint64_t blockEnd = uint64_t(bodyStart) + header.blockSize;
+    if (bodyStart == SeekFailed || blockEnd > MaxSeekOffset) {
       // A size that wraps around would lead the walk back to an earlier
-      // block, and round again for ever: the chain is damaged.
+      // block, and round again for ever; an end at 2 GB or beyond cannot be
+      // reached by a seek: the chain is damaged.
       walk.status = BodyReadError;
       break;
     }
     bool goOn = LoadBlock(file, header, &walk);
     if (walk.status != 0 || !goOn) break;
-    SeekFromStart(file, blockEnd);
+    if (SeekFromStart(file, uint32_t(blockEnd)) != blockEnd) {
+      // The walk would read the body as the next header.
+      walk.status = BodyReadError;
+      break;
+    }
   }
   CloseFile(file);
 

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/code_page.h"
+#include "support/dbcs_path_cases.h"
+
 namespace {
 
 struct ExtensionCase {
@@ -100,6 +103,55 @@ TEST(AppendBackslash, RefusesAFullBuffer) {
   buffer = Buffer(almost, PathBufferSize);
   EXPECT_EQ(1, AppendBackslash(buffer.data(), buffer.size()));
   EXPECT_EQ(almost + "\\", buffer.data());
+}
+
+// Runs a test body under an ANSI code page, then goes back to 1252.
+class UnderCodePage {
+ public:
+  explicit UnderCodePage(unsigned codePage) { SetAnsiCodePage(codePage); }
+  ~UnderCodePage() { SetAnsiCodePage(1252); }
+};
+
+TEST(PathRules, StepByCharactersOfADoubleByteCodePage) {
+  UnderCodePage japanese(932);
+  dbcs::CheckCp932Cases([](const char* what, const std::string& got,
+                           const std::string& expected) {
+    ADD_FAILURE() << what << ": got " << got << ", expected " << expected;
+  });
+}
+
+TEST(PathRules, ASingleByteCodePageReadsTheSameBytesAsBytes) {
+  // Under 1252, 0x95 is a character of its own and 0x5C a backslash.
+  char path[PathBufferSize] = "C:\\" DBCS_TABLE;
+  AppendBackslash(path);
+  EXPECT_STREQ("C:\\" DBCS_TABLE, path);
+  StripBackslash(path);
+  EXPECT_STREQ("C:\\\x95", path);
+}
+
+TEST(CopyPath, CutsBeforeACharacterThatWouldNotFitWhole) {
+  UnderCodePage japanese(932);
+  std::string source = std::string(258, 'a') + DBCS_TABLE;  // 260 bytes
+  auto buffer = Buffer("", PathBufferSize);
+  CopyPath(buffer.data(), source.c_str());
+  EXPECT_EQ(std::string(258, 'a'), buffer.data());
+  source = std::string(257, 'a') + DBCS_TABLE + "b";  // the character fits
+  CopyPath(buffer.data(), source.c_str());
+  EXPECT_EQ(std::string(257, 'a') + DBCS_TABLE, buffer.data());
+}
+
+TEST(CodePage, LeadBytesOfTheDoubleByteCodePages) {
+  EXPECT_TRUE(IsCodePageLeadByte(932, 0x81));
+  EXPECT_TRUE(IsCodePageLeadByte(932, 0x9F));
+  EXPECT_FALSE(IsCodePageLeadByte(932, 0xA0));  // half-width katakana
+  EXPECT_TRUE(IsCodePageLeadByte(932, 0xFC));
+  EXPECT_FALSE(IsCodePageLeadByte(932, 0x5C));
+  for (unsigned cp : {936u, 949u, 950u}) {
+    EXPECT_TRUE(IsCodePageLeadByte(cp, 0x81)) << cp;
+    EXPECT_FALSE(IsCodePageLeadByte(cp, 0x80)) << cp;
+    EXPECT_FALSE(IsCodePageLeadByte(cp, 0xFF)) << cp;
+  }
+  EXPECT_FALSE(IsCodePageLeadByte(1252, 0x95));
 }
 
 }  // namespace

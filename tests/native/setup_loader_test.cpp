@@ -338,13 +338,20 @@ TEST_F(SetupLoaderTest, FailedDecodeLeavesZerosAndDoesNotFailTheLoad) {
   for (uint32_t i = 0; i <= 64; ++i) ASSERT_EQ(0, FramePicture[i]);
 }
 
-TEST_F(SetupLoaderTest, FileListIsCheckedWhole) {
+// A file list of one record with six empty strings; a first byte of 2
+// makes it claim a second record that is not there.
+Bytes OneRecordList() {
   Bytes record(26, 0);
   for (int i = 0; i < 6; ++i) record.push_back(0);
   record[0] = uint8_t(record.size());
   Bytes list;
   PutU32(list, 1);
   list.insert(list.end(), record.begin(), record.end());
+  return list;
+}
+
+TEST_F(SetupLoaderTest, FileListIsCheckedWhole) {
+  Bytes list = OneRecordList();
   SetupFile f;
   f.Block(BlockFileList, Compressed(list), BlockCompressed).FileData(0, 0);
   EXPECT_EQ(1, Load(f.bytes()));
@@ -359,6 +366,46 @@ TEST_F(SetupLoaderTest, FileListIsCheckedWhole) {
       .FileData(0, 0);
   EXPECT_EQ(0, Load(g.bytes()));
   EXPECT_EQ(0u, FileCount);
+  EXPECT_EQ(1u, ShownMessages.size());
+}
+
+TEST_F(SetupLoaderTest, ALaterSoundFileListReplacesADamagedOne) {
+  Bytes sound = OneRecordList();
+  Bytes damaged = sound;
+  damaged[0] = 2;  // claims a second record that is not there
+  SetupFile f;
+  f.Block(BlockFileList, damaged).Block(BlockFileList, sound).FileData(0, 0);
+  EXPECT_EQ(1, Load(f.bytes()));
+  EXPECT_EQ(1u, FileCount);
+  EXPECT_TRUE(ShownMessages.empty());
+  FreeSetupData();
+
+  // And the other way round: a damaged list behind a sound one fails.
+  SetupFile g;
+  g.Block(BlockFileList, sound).Block(BlockFileList, damaged).FileData(0, 0);
+  EXPECT_EQ(0, Load(g.bytes()));
+  EXPECT_EQ(0u, FileCount);
+}
+
+// A block whose end lies at 2 GB or beyond cannot be reached by a seek (the
+// distance is signed). The walk must not go on reading the block's body as
+// the next headers; here that body holds a complete chain of its own.
+TEST_F(SetupLoaderTest, ABlockEndingBeyondTwoGigabytesDamagesTheChain) {
+  SetupFile inner(0);
+  inner.Block(BlockStartPage, Bytes{2, 0}).FileData(0, 0);
+  SetupFile f;
+  f.Block(0x4444, inner.bytes(), 0, 0x7FFFFFF0u);
+  EXPECT_EQ(0, Load(f.bytes()));
+  EXPECT_EQ(0xFFFF, SetupStartPage);
+  EXPECT_TRUE(ShownMessages.empty());
+}
+
+// The completeness test counts in 64 bits: a declared data size near 4 GB
+// does not wrap around to an end inside the file.
+TEST_F(SetupLoaderTest, ADataSizeThatWrapsIn32BitsIsIncomplete) {
+  SetupFile f;
+  f.Block(BlockStringGroups, Group6WithMessage31()).FileData(0xFFFFFFF7u, 16);
+  EXPECT_EQ(0, Load(f.bytes()));
   EXPECT_EQ(1u, ShownMessages.size());
 }
 

@@ -309,20 +309,45 @@ struct HeaderCase {
   DecodeResult expected;
 };
 
+// A final dynamic block that is sound in everything but its counts: 'a' and
+// 256 get 1 bit each, distance code 0 one bit, every other of the 257 + HLIT
+// and 1 + HDIST lengths is 0. Data: 'a', end of block.
+Bytes SoundBlockWithCounts(uint32_t hlit, uint32_t hdist) {
+  BitWriter w;
+  DynamicStart(w, hlit, hdist, true);  // all 19 code-length code lengths
+  PutZeroLengths(w, 'a');
+  PutCodeLengthSymbol(w, 1);  // 'a': 0
+  PutZeroLengths(w, 255 - 'a');
+  PutCodeLengthSymbol(w, 1);  // 256: 1
+  PutZeroLengths(w, hlit);    // 257 to 256 + HLIT
+  PutCodeLengthSymbol(w, 1);  // distance code 0: 0
+  PutZeroLengths(w, hdist);   // distance codes 1 to HDIST
+  w.PutCode(0, 1);  // 'a'
+  w.PutCode(1, 1);  // end of block
+  return w.Bytes();
+}
+
+// More than 286 literal/length or 30 distance codes are refused before any
+// length is read, however sound the rest of the block is; the lengths of
+// both codes go into one table of 286 + 30 entries, which the last cases
+// would overrun.
 TEST(DynamicBlock, TooManyCodesAreBadData) {
   const HeaderCase cases[] = {
+      {"HLIT 29, HDIST 29: 286 + 30 lengths", 29, 29, DecodeOk},
       {"HLIT 30", 30, 0, DecodeBadData},
       {"HLIT 31", 31, 0, DecodeBadData},
       {"HDIST 30", 0, 30, DecodeBadData},
       {"HDIST 31", 0, 31, DecodeBadData},
+      {"HLIT 29, HDIST 30: 286 + 31 lengths", 29, 30, DecodeBadData},
+      {"HLIT 29, HDIST 31: 286 + 32 lengths", 29, 31, DecodeBadData},
+      {"HLIT 30, HDIST 29: 287 + 30 lengths", 30, 29, DecodeBadData},
+      {"HLIT 31, HDIST 31: 288 + 32 lengths", 31, 31, DecodeBadData},
   };
   for (const HeaderCase& c : cases) {
-    BitWriter w;
-    DynamicStart(w, c.hlit, c.hdist, true);
-    w.PutBits(0, 32);
     DecodeResult r;
-    DecodeRecorded(w.Bytes(), &r);
+    Decoded d = DecodeRecorded(SoundBlockWithCounts(c.hlit, c.hdist), &r);
     EXPECT_EQ(c.expected, r) << c.what;
+    EXPECT_EQ(c.expected == DecodeOk ? Bytes{'a'} : Bytes(), d.output) << c.what;
   }
 }
 
@@ -431,6 +456,111 @@ TEST(DynamicBlock, OversubscribedCodeLengthCodeIsABadBlock) {
   DecodeResult r;
   DecodeRecorded(w.Bytes(), &r);
   EXPECT_EQ(DecodeBadBlock, r);
+}
+
+struct RepeatPastEndCase {
+  uint32_t symbol;     // 16, 17 or 18
+  uint32_t extraBits;  // width of its count field
+  uint32_t base;       // the count of field value 0
+  uint32_t left;       // lengths left when the repeat comes
+};
+
+// A repeat that ends the sequence: with the field value that makes it end at
+// the last length the block decodes, with one more it would write a length
+// behind the last one and is refused. The repeat comes after the literal/
+// length code of TwoSymbolLiteralCode and a first distance length of 0, so
+// that 16 repeats a 0 and the distance code stays empty.
+TEST(DynamicBlock, RepeatWhoseCountFieldRunsOnePastTheLastLengthIsBadData) {
+  const RepeatPastEndCase cases[] = {
+      {16, 2, 3, 5},    // field 2 ends at the last length, 3 (all ones) one past
+      {17, 3, 3, 9},    // field 6 or 7 (all ones)
+      {18, 7, 11, 29},  // field 18 or 19
+  };
+  for (const RepeatPastEndCase& c : cases) {
+    for (uint32_t past : {0u, 1u}) {
+      BitWriter w;
+      DynamicStart(w, 0, c.left, true);  // 257 + 1 + left lengths
+      uint32_t firstDistance[1] = {0};
+      TwoSymbolLiteralCode(w, firstDistance, 1);
+      PutCodeLengthSymbol(w, c.symbol);
+      w.PutBits(c.left - c.base + past, c.extraBits);  // the count field
+      w.PutCode(0, 1);  // 'a'
+      w.PutCode(1, 1);  // end of block
+      DecodeResult r;
+      Decoded d = DecodeRecorded(w.Bytes(), &r);
+      SCOPED_TRACE(::testing::Message() << "symbol " << c.symbol << ", " << past << " past");
+      EXPECT_EQ(past ? DecodeBadData : DecodeOk, r);
+      EXPECT_EQ(past ? Bytes() : Bytes{'a'}, d.output);
+    }
+  }
+}
+
+struct NoDistanceCase {
+  const char* what;
+  uint32_t literals;  // 'a's before the length
+  uint32_t hdist;     // HDIST + 1 distance lengths, all 0
+  uint32_t padding;   // zero bytes behind the length code
+};
+
+// A block whose distance lengths are all 0 has no distance table at all; a
+// length in it is refused without a lookup, both where the fast loop reaches
+// the length (the buffer holds more than a length/distance pair behind it)
+// and where the careful path does after the fast loop stopped at the end of
+// the input.
+TEST(DynamicBlock, ALengthWithoutDistanceCodesAfterManyLiteralsIsBadData) {
+  const NoDistanceCase cases[] = {
+      {"fast loop, one distance length", 200, 0, 32},
+      {"fast loop, thirty distance lengths", 200, 29, 32},
+      {"careful path at the end of the input", 200, 0, 0},
+      {"careful path, thirty distance lengths", 200, 29, 0},
+  };
+  for (const NoDistanceCase& c : cases) {
+    BitWriter w;
+    DynamicStart(w, 1, c.hdist, true);  // 258 literal/length codes
+    ThreeSymbolLiteralCode(w, 0);  // 'a' 0, 256 10, 257 11; first distance length 0
+    PutZeroLengths(w, c.hdist);    // the other distance lengths
+    for (uint32_t i = 0; i < c.literals; ++i) w.PutCode(0, 1);  // 'a'
+    w.PutCode(3, 2);  // 257: length 3, no extra bits
+    w.AlignToByte();
+    for (uint32_t i = 0; i < c.padding; ++i) w.PutByte(0);
+    DecodeResult r;
+    Decoded d = DecodeRecorded(w.Bytes(), &r);
+    EXPECT_EQ(DecodeBadData, r) << c.what;
+    EXPECT_TRUE(d.writes.empty()) << c.what;
+  }
+}
+
+// A code-length code whose lengths are all 0 has no codes: no code length
+// can be read with it.
+TEST(DynamicBlock, CodeLengthCodeWithoutCodesIsBadData) {
+  for (uint32_t hclen : {0u, 15u}) {
+    BitWriter w;
+    w.Header(6, true);
+    w.PutBits(0, 5);      // HLIT: 257 literal/length codes
+    w.PutBits(0, 5);      // HDIST: 1 distance code
+    w.PutBits(hclen, 4);  // 4 or 19 code-length code lengths
+    for (uint32_t i = 0; i < hclen + 4; ++i) w.PutBits(0, 3);  // all 0
+    for (int i = 0; i < 8; ++i) w.PutByte(0xFF);  // bits for a lookup
+    DecodeResult r;
+    DecodeRecorded(w.Bytes(), &r);
+    EXPECT_EQ(DecodeBadData, r) << "HCLEN " << hclen;
+  }
+}
+
+// A literal/length code whose lengths are all 0 has no codes, not even the
+// end of block: the block's data cannot be decoded, whether or not there is
+// a distance code.
+TEST(DynamicBlock, LiteralLengthCodeWithoutCodesIsBadData) {
+  for (uint32_t distanceLength : {0u, 1u}) {
+    BitWriter w;
+    DynamicStart(w, 0, 0, true);  // 257 literal/length codes, 1 distance code
+    PutZeroLengths(w, 257);       // no literal/length code
+    PutCodeLengthSymbol(w, distanceLength);  // distance code 0: none, or 1 bit
+    for (int i = 0; i < 32; ++i) w.PutByte(0);  // bits for lookups
+    DecodeResult r;
+    DecodeRecorded(w.Bytes(), &r);
+    EXPECT_EQ(DecodeBadData, r) << "distance length " << distanceLength;
+  }
 }
 
 // --- Input ending and operations ----------------------------------------

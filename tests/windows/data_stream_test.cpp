@@ -227,6 +227,24 @@ TEST_F(DataStreamTest, UnreadableSizeWordIsRetriedABoundedNumberOfTimes) {
   EXPECT_EQ(ErrorCancelled, SetupErrorCode);
 }
 
+// The next volume's name would not fit its 260-byte buffer, so no disk can
+// ever hold it: the stream ends as when the user gives up, without asking.
+TEST_F(DataStreamTest, AVolumeNameThatDoesNotFitEndsTheStreamWithoutAPrompt) {
+  WriteSetup({});
+  std::string longName = dir_ / std::string(250, 'n');  // no extension
+  longName.resize(257, 'n');
+  lstrcpyA(VolumePath, longName.c_str());
+  VolumeBytesLeft = 0;
+  MessageBoxAnswerer answerer;
+  answerer.Answer(IDCANCEL).Answer(IDYES);  // what a prompt would get
+  EXPECT_EQ(InvalidFile, OpenNextVolume());
+  EXPECT_TRUE(answerer.Seen().empty()) << Describe(answerer.Seen());
+  EXPECT_EQ(longName, VolumePath);  // left as it was
+  EXPECT_EQ(PageCancel, PageResult);
+  EXPECT_EQ(ErrorCancelled, SetupErrorCode);
+  EXPECT_EQ(nullptr, DocumentRecord);
+}
+
 TEST_F(DataStreamTest, VolumeNamesKeepTwoDigitsAtLeast) {
   struct Case {
     int from;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/scratch_dir.h"
+#include "support/seek_limits.h"
 
 namespace {
 using testsupport::ScratchDir;
@@ -109,6 +110,13 @@ TEST(Seek, FailureGivesAllOnes) {
   ScratchDir dir;
   FileHandle file = OpenExistingFile(dir.WriteFile("f.bin", "abc").c_str(), 0);
   EXPECT_EQ(SeekFailed, SeekFromCurrent(file, -10));
+  CloseFile(file);
+}
+
+TEST(Seek, FromTheStartReachesLessThanTwoGigabytes) {
+  ScratchDir dir;
+  FileHandle file = OpenExistingFile(dir.WriteFile("big.bin", "abcdef").c_str(), 0);
+  ExpectSeekLimits(file);
   CloseFile(file);
 }
 

@@ -89,13 +89,17 @@ Report RunProbe(const ScratchDir& dir, const std::string& program, const std::st
   return {ran, code, ScratchDir::ReadFile(report)};
 }
 
+// Writes the setup file SETUP.EXE and lets the probe load it as its own.
+Report LoadOwnSetup(const ScratchDir& dir, const Bytes& setup) {
+  return RunProbe(dir, dir.WriteFile("SETUP.EXE", setup), "-");
+}
+
 TEST(Loader, SetupDataAppendedToTheProgramItself) {
   ScratchDir dir;
   Bytes setup = PatchedProbe(true) + Block(BlockSetupFlags, Bytes("\x03\0\0\0", 4)) +
                 Block(BlockStringGroups, StringGroups({{}, {}, {}, {}, {}, {}, Group6()})) +
                 FileData(4, 4);
-  std::string path = dir.WriteFile("SETUP.EXE", setup);
-  Report r = RunProbe(dir, path, "-");
+  Report r = LoadOwnSetup(dir, setup);
   ASSERT_TRUE(r.ran);
   EXPECT_EQ(0u, r.exitCode) << r.text;
   EXPECT_NE(std::string::npos, r.text.find("result=1\n")) << r.text;
@@ -138,8 +142,7 @@ TEST(Loader, IncompleteDataShowsMessage31WithTheSetupTitle) {
   Bytes setup = PatchedProbe(true) +
                 Block(BlockStringGroups, StringGroups({{}, {}, {}, {}, {}, {}, Group6()})) +
                 FileData(5000, 10);
-  std::string path = dir.WriteFile("SETUP.EXE", setup);
-  Report r = RunProbe(dir, path, "-");
+  Report r = LoadOwnSetup(dir, setup);
   ASSERT_TRUE(r.ran);
   EXPECT_EQ(3u, r.exitCode);
   EXPECT_NE(std::string::npos,
@@ -153,10 +156,27 @@ TEST(Loader, TruncatedChainFailsSilently) {
                 Block(BlockStringGroups, StringGroups({{}, {}, {}, {}, {}, {}, Group6()})) +
                 Block(BlockUninstallName, Bytes(50, 'u'));
   setup.resize(setup.size() - 10);
-  std::string path = dir.WriteFile("SETUP.EXE", setup);
-  Report r = RunProbe(dir, path, "-");
+  Report r = LoadOwnSetup(dir, setup);
   ASSERT_TRUE(r.ran);
   EXPECT_EQ(3u, r.exitCode);
+  EXPECT_EQ(std::string::npos, r.text.find("box=")) << r.text;
+}
+
+// Every body gets a block one byte longer than its declared size. In the
+// 32-bit program a size of 0xFFFFFFFF would wrap that to a 1-byte block while
+// the decode writes the whole stream into it. Behind the body lie more than
+// 0xFFFFFFFF / 1032 bytes, so the test of whether the file could hold such a
+// body lets it through; the size itself must be refused.
+TEST(Loader, ABodySizeThatWrapsIn32BitsIsRefused) {
+  ScratchDir dir;
+  Bytes body = StoredBody(Bytes(200000, 'x'));
+  body.replace(0, 4, "\xFF\xFF\xFF\xFF");  // the declared unpacked size
+  Bytes setup = PatchedProbe(true) + Block(BlockFramePicture, body, BlockCompressed) +
+                Block(0x4444, Bytes(4300000, 'f')) + FileData(4, 4);
+  Report r = LoadOwnSetup(dir, setup);
+  ASSERT_TRUE(r.ran);
+  EXPECT_EQ(3u, r.exitCode) << r.text;
+  EXPECT_NE(std::string::npos, r.text.find("result=0\n")) << r.text;
   EXPECT_EQ(std::string::npos, r.text.find("box=")) << r.text;
 }
 

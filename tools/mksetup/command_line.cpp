@@ -22,7 +22,7 @@ const char* const MkSetupUsage =
     "  --volume-size BYTES  split the file data so that no file exceeds BYTES;\n"
     "                       continuation volumes are OUTPUT.D01, OUTPUT.D02, ...\n"
     "                       (a K or M suffix counts 1024 or 1048576 bytes)\n"
-    "  --quiet              print nothing on success\n"
+    "  --quiet              print nothing on success; no progress line on a terminal\n"
     "  --help               show this text\n"
     "\n"
     "exit codes: 0 built, 1 build failed, 2 bad command line\n";
@@ -107,7 +107,8 @@ void PrintSummary(std::ostream& out, const SetupImage& image, const std::vector<
 
 }  // namespace
 
-int RunMkSetup(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunMkSetup(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+               bool errIsTerminal) {
   Options options;
   std::string error;
   if (!ParseOptions(arguments, &options, &error)) {
@@ -118,17 +119,19 @@ int RunMkSetup(const std::vector<std::string>& arguments, std::ostream& out, std
     out << MkSetupUsage;
     return 0;
   }
+  ProgressLine progress(err, errIsTerminal && !options.quiet);
   try {
     CheckOutputIsNoInput(options);
     SetupScript script = LoadSetupScript(options.files[0]);
     Bytes program = ReadNamedFile(options.files[1], "the setup program");
-    SetupImage image = BuildSetupImage(script, std::move(program), options.files[1]);
+    SetupImage image = BuildSetupImage(script, std::move(program), options.files[1],
+                                       [&progress](const BuildProgress& p) { progress.Show(p); });
     std::vector<fs::path> paths = WriteSetupFiles(options.files[2], image, options.volumeSize);
+    progress.Finish();
     if (!options.quiet) PrintSummary(out, image, paths);
     return 0;
-  } catch (const BuildError& e) {
-    err << "mksetup: error: " << e.what() << "\n";
-  } catch (const std::exception& e) {
+  } catch (const std::exception& e) {  // BuildError and the standard library's
+    progress.Finish();
     err << "mksetup: error: " << e.what() << "\n";
   }
   return 1;

@@ -11,7 +11,9 @@
 #include <vector>
 
 // Runs mksetup with the arguments (without the program name); messages go to
-// out and err.
-int RunMkSetup(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// out and err. errIsTerminal: err is a terminal, which then shows the
+// progress of the build (unless --quiet).
+int RunMkSetup(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+               bool errIsTerminal = false);
 
 extern const char* const MkSetupUsage;

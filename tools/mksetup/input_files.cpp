@@ -68,29 +68,3 @@ uint64_t LastWriteFileTime(const ScriptPath& file, const std::string& scriptName
   }
   return FileTimeFromUnixSeconds(seconds) + uint64_t(rest / 100);
 }
-
-std::string PictureProblem(const Bytes& picture) {
-  ByteView view(picture);
-  uint16_t magic, bitCount;
-  uint32_t headerSize, width, height, compression, colorsUsed;
-  if (!view.U16(0, &magic) || magic != 0x4D42) return "not a BMP file (no 'BM' at its start)";
-  if (!view.U32(14, &headerSize) || !view.U32(18, &width) || !view.U32(22, &height) ||
-      !view.U16(28, &bitCount) || !view.U32(30, &compression) || !view.U32(46, &colorsUsed) || picture.size() < 54)
-    return "BMP file too short for its headers";
-  if (headerSize != 40)
-    return "BMP information header of " + std::to_string(headerSize) +
-           " bytes; the program reads only the 40-byte BITMAPINFOHEADER";
-  if (int32_t(width) <= 0 || int32_t(height) <= 0)
-    return "BMP width and height must be positive (bottom-up rows)";
-  // The colour table follows the 40-byte header directly; bit-field masks
-  // would stand where the program looks for the pixels.
-  if (compression > 2) return "BMP compression " + std::to_string(compression) + " (only BI_RGB, BI_RLE8, BI_RLE4)";
-  uint64_t tableSize;
-  switch (bitCount) {
-    case 1: case 4: case 8: tableSize = colorsUsed ? uint64_t(colorsUsed) * 4 : 4u << bitCount; break;
-    case 16: case 24: case 32: tableSize = uint64_t(colorsUsed) * 4; break;
-    default: return "BMP with " + std::to_string(bitCount) + " bits per pixel";
-  }
-  if (54 + tableSize > picture.size()) return "BMP colour table runs past the end of the file";
-  return "";
-}

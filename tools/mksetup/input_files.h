@@ -1,6 +1,5 @@
-// Reading the input files that the script names: whole contents, the last
-// write time as a Windows FILETIME, and the check that a picture is a BMP
-// file image the program can draw.
+// Reading the input files that the script names: whole contents and the
+// last write time as a Windows FILETIME.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +19,3 @@ Bytes ReadNamedFile(const std::filesystem::path& path, const char* what);
 // 1601-01-01 UTC). Throws BuildError as ReadInputFile.
 uint64_t LastWriteFileTime(const ScriptPath& file, const std::string& scriptName);
 
-// Empty when the bytes are a BMP file image as the program draws it: a
-// 40-byte BITMAPINFOHEADER, positive width and height (bottom-up rows), a
-// known bit count, no bit-field masks, and its colour table inside the
-// file; otherwise what is wrong.
-std::string PictureProblem(const Bytes& picture);

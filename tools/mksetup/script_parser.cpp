@@ -57,11 +57,14 @@ ScriptDocument ParseScriptText(const std::string& text,
     if (line.empty() || line[0] == ';') continue;
 
     if (line[0] == '[') {
-      std::size_t close = line.find(']');
-      if (close == std::string::npos)
-        throw BuildError(Located(fileName, lineNumber, "section header without ']'"));
-      if (!Trim(line.substr(close + 1)).empty())
-        throw BuildError(Located(fileName, lineNumber, "text after the section header"));
+      // The header's last character closes it: a ']' inside may be the
+      // second byte of a double-byte character in the name.
+      std::size_t close = line.size() - 1;
+      if (line.back() != ']')
+        throw BuildError(Located(fileName, lineNumber,
+                                 line.find(']') == std::string::npos
+                                     ? "section header without ']'"
+                                     : "text after the section header"));
       ScriptSection section;
       section.name = Trim(line.substr(1, close - 1));
       section.line = lineNumber;

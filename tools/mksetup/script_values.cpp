@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "mksetup/script_parser.h"
+#include "mksetup/text_encoding.h"
 
 namespace {
 
@@ -104,11 +105,14 @@ std::string ChoiceNames(const std::vector<std::pair<const char*, int>>& table) {
   return names;
 }
 
-bool ParseEscapedText(const std::string& text, std::string* out, std::string* error) {
+bool ParseEscapedText(const std::string& text, std::string* out, std::string* error,
+                      uint32_t codePage) {
   out->clear();
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\\') {
-      out->push_back(text[i]);
+      std::size_t next = NextCharacter(text, i, codePage);
+      out->append(text, i, next - i);
+      i = next - 1;
       continue;
     }
     if (i + 1 == text.size()) {

@@ -25,8 +25,11 @@ std::optional<int> ParseChoice(const std::string& text,
 std::string ChoiceNames(const std::vector<std::pair<const char*, int>>& table);
 
 // A text with the escapes \n (a line break, CR LF), \r, \t and \\. Any other
-// backslash sequence is refused: *error then says which.
-bool ParseEscapedText(const std::string& text, std::string* out, std::string* error);
+// backslash sequence is refused: *error then says which. The text is in
+// the ANSI code page codePage: the second byte of a double-byte character
+// is never taken for a backslash.
+bool ParseEscapedText(const std::string& text, std::string* out, std::string* error,
+                      uint32_t codePage = 0);
 
 // A COLORREF (0x00BBGGRR): "R,G,B" with each part 0 to 255, or a number.
 std::optional<uint32_t> ParseColor(const std::string& text);

@@ -1,13 +1,17 @@
 #include "mksetup/setup_script.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 #include "mksetup/build_error.h"
+#include "mksetup/destination_name.h"
 #include "mksetup/script_parser.h"
 #include "mksetup/script_values.h"
+#include "mksetup/text_encoding.h"
 #include "package/file_list.h"
 #include "package/setup_layout.h"
 
@@ -43,10 +47,15 @@ const ChoiceTable StatusChoices = {{"none", FileStatusNone},
 const ChoiceTable TimesChoices = {{"none", 0}, {"source", 1}};
 
 // Turns the entries of the script into typed values, failing with the line.
+// Texts come out in the code page; paths of input files stay as written.
 class ScriptReader {
  public:
-  ScriptReader(std::string fileName, fs::path baseDir)
-      : fileName_(std::move(fileName)), baseDir_(std::move(baseDir)) {}
+  ScriptReader(std::string fileName, fs::path baseDir, const AnsiCodePage& codePage,
+               ScriptEncoding encoding)
+      : fileName_(std::move(fileName)), baseDir_(std::move(baseDir)), codePage_(codePage),
+        encoding_(encoding) {}
+
+  uint32_t CodePage() const { return codePage_.number; }
 
   [[noreturn]] void Fail(int line, const std::string& message) const {
     throw BuildError(Located(fileName_, line, message));
@@ -88,26 +97,49 @@ class ScriptReader {
     return *value;
   }
 
+  // The text as the setup stores it: converted to the code page when the
+  // script is UTF-8. what names the text in a message.
+  std::string Stored(int line, const std::string& what, const std::string& text) const {
+    bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x80; });
+    if (encoding_ != ScriptEncoding::Utf8 || ascii) return text;
+    if (!converter_) converter_ = std::make_unique<AnsiConverter>(codePage_);
+    std::string converted, error;
+    if (!converter_->Convert(text, &converted, &error)) Fail(line, what + ": " + error);
+    return converted;
+  }
+
   std::string Text(const ScriptEntry& e, std::size_t maxLength) const {
-    CheckLength(e, e.value, maxLength);
-    return e.value;
+    std::string text = Stored(e.line, e.key, e.value);
+    CheckLength(e.line, e.key, text, maxLength);
+    return text;
   }
 
   std::string Escaped(const ScriptEntry& e, std::size_t maxLength) const {
     std::string text, error;
-    if (!ParseEscapedText(e.value, &text, &error)) Fail(e.line, e.key + ": " + error);
-    CheckLength(e, text, maxLength);
+    if (!ParseEscapedText(Stored(e.line, e.key, e.value), &text, &error, CodePage()))
+      Fail(e.line, e.key + ": " + error);
+    CheckLength(e.line, e.key, text, maxLength);
     return text;
   }
 
+  void CheckLength(int line, const std::string& what, const std::string& text,
+                   std::size_t maxLength) const {
+    if (text.size() > maxLength)
+      Fail(line, what + " is too long: " + std::to_string(text.size()) + " bytes, at most " +
+                     std::to_string(maxLength));
+  }
+
   // Relative paths count from the script's directory; '\' and '/' both
-  // separate components.
+  // separate components. A UTF-8 script names its files in UTF-8 as they
+  // are; in a script in a double-byte code page a second byte 0x5C is no
+  // separator.
   ScriptPath Path(const ScriptEntry& e) const {
     if (e.value.empty()) Fail(e.line, e.key + " needs a file name");
     std::string text = e.value;
+    uint32_t scanPage = encoding_ == ScriptEncoding::Utf8 ? 0 : CodePage();
     if (fs::path::preferred_separator == '/')
-      for (char& c : text)
-        if (c == '\\') c = '/';
+      for (std::size_t at = 0; at < text.size(); at = NextCharacter(text, at, scanPage))
+        if (text[at] == '\\') text[at] = '/';
     fs::path path(text);
     if (path.is_relative()) path = baseDir_ / path;
     return ScriptPath{path.lexically_normal(), e.line};
@@ -129,15 +161,29 @@ class ScriptReader {
   }
 
  private:
-  void CheckLength(const ScriptEntry& e, const std::string& text, std::size_t maxLength) const {
-    if (text.size() > maxLength)
-      Fail(e.line, e.key + " is too long: " + std::to_string(text.size()) +
-                       " characters, at most " + std::to_string(maxLength));
-  }
-
   std::string fileName_;
   fs::path baseDir_;
+  const AnsiCodePage& codePage_;
+  ScriptEncoding encoding_;
+  mutable std::unique_ptr<AnsiConverter> converter_;  // made for the first non-ASCII text
 };
+
+// The CodePage of [Setup], which every text needs, so it is read first.
+const AnsiCodePage& ReadCodePage(const ScriptDocument& document) {
+  for (const ScriptSection& s : document.sections)
+    if (LowerCase(s.name) == "setup")
+      for (const ScriptEntry& e : s.entries)
+        if (LowerCase(e.key) == "codepage") {
+          std::optional<uint64_t> number = ParseUnsigned(e.value, UINT32_MAX);
+          const AnsiCodePage* page = number ? FindAnsiCodePage(*number) : nullptr;
+          if (page == nullptr)
+            throw BuildError(Located(document.fileName, e.line,
+                                     "bad value '" + e.value + "' for CodePage (expected an ANSI code page: " +
+                                         AnsiCodePageNumbers() + ")"));
+          return *page;
+        }
+  return *FindAnsiCodePage(DefaultCodePage);
+}
 
 void ReadSetupSection(const ScriptReader& r, const ScriptSection& s, SetupScript& script) {
   auto flagBit = [&](uint32_t bit) {
@@ -147,6 +193,7 @@ void ReadSetupSection(const ScriptReader& r, const ScriptSection& s, SetupScript
     };
   };
   r.Dispatch(s, {
+      {"CodePage", [](const ScriptEntry&) {}},  // read before the other sections
       {"FullScreen", flagBit(SetupFullScreen)},
       {"DirEditable", flagBit(SetupDirEditable)},
       {"DirToRegistry", flagBit(SetupDirToRegistry)},
@@ -253,6 +300,7 @@ void ReadFileSection(const ScriptReader& r, const ScriptSection& s, FileEntry& f
   };
   bool hasSource = false;
   int timesNoneLine = 0, timeKeyLine = 0;
+  std::string destinationAsWritten;
   auto timeKey = [&](int index) {
     return [&r, &f, &timeKeyLine, index](const ScriptEntry& e) {
       ReadTimeKey(r, e, f.times[index]);
@@ -261,13 +309,26 @@ void ReadFileSection(const ScriptReader& r, const ScriptSection& s, FileEntry& f
   };
   r.Dispatch(s, {
       {"Source", [&](const ScriptEntry& e) { f.source = r.Path(e); hasSource = true; }},
-      {"Destination", text(f.destinationName)},
+      {"Destination", [&](const ScriptEntry& e) {
+         f.destinationName = r.Text(e, MaxPathText);
+         f.destinationLine = e.line;
+         destinationAsWritten = "Destination '" + e.value + "'";
+       }},
       {"Kind", [&](const ScriptEntry& e) { f.destinationKind = uint8_t(r.Choice(e, KindChoices)); }},
-      {"Role", [&](const ScriptEntry& e) { f.finalRole = uint8_t(r.Choice(e, RoleChoices)); }},
+      {"Role", [&](const ScriptEntry& e) {
+         f.finalRole = uint8_t(r.Choice(e, RoleChoices));
+         f.roleLine = e.line;
+       }},
       {"SharedCount", [&](const ScriptEntry& e) { f.sharedCount = r.Flag(e) ? 1 : 0; }},
       {"Mode", [&](const ScriptEntry& e) { f.installMode = uint8_t(r.Choice(e, ModeChoices)); }},
-      {"Registration", [&](const ScriptEntry& e) { f.registration = uint8_t(r.Choice(e, RegistrationChoices)); }},
-      {"Uninstaller", flagBit(FileIsUninstaller)},
+      {"Registration", [&](const ScriptEntry& e) {
+         f.registration = uint8_t(r.Choice(e, RegistrationChoices));
+         f.registrationLine = e.line;
+       }},
+      {"Uninstaller", [&](const ScriptEntry& e) {
+         flagBit(FileIsUninstaller)(e);
+         f.uninstallerLine = e.line;
+       }},
       {"CheckVersion", flagBit(FileCheckVersion)},
       {"CheckLanguage", flagBit(FileCheckLanguage)},
       {"Version", [&](const ScriptEntry& e) {
@@ -320,10 +381,14 @@ void ReadFileSection(const ScriptReader& r, const ScriptSection& s, FileEntry& f
   if (!hasSource) r.Fail(s.line, "[" + s.name + "] has no Source");
   if (f.destinationName.empty()) {
     std::string name = f.source.path.filename().string();
-    if (name.size() > MaxPathText)
-      r.Fail(f.source.line, "the source's file name is too long for a destination name");
-    f.destinationName = name;
+    const std::string what = "the source's file name";
+    f.destinationName = r.Stored(f.source.line, what, name);
+    r.CheckLength(f.source.line, what, f.destinationName, MaxPathText);
+    f.destinationLine = f.source.line;
+    destinationAsWritten = "the destination '" + name + "' (the source's file name)";
   }
+  std::string problem = NormaliseDestination(&f.destinationName, f.destinationKind, r.CodePage());
+  if (!problem.empty()) r.Fail(f.destinationLine, destinationAsWritten + " " + problem);
   bool versionPart = f.recordFlags & (FileCheckVersion | FileCheckLanguage);
   if (!versionPart && f.versionSource != ValueSource::Absent)
     r.Fail(f.versionLine, "Version is stored only with CheckVersion or CheckLanguage");
@@ -357,13 +422,34 @@ void CheckScript(const ScriptReader& r, const ScriptDocument& document, SetupScr
            "DirToIni=yes needs IniFile, IniSection and IniKey in [InstallDir]");
   if (script.regKey && !script.installDirRoot) script.installDirRoot = 2;  // HKLM
 
-  const FileEntry* uninstaller = nullptr;
-  for (const FileEntry& f : script.files) {
-    if (!(f.recordFlags & FileIsUninstaller)) continue;
-    if (uninstaller != nullptr)
-      r.Fail(f.line, "[File:" + f.label + "] is a second uninstaller (the first is [File:" +
-                         uninstaller->label + "])");
-    uninstaller = &f;
+  // Roles that one file at most may have, each with the line of its key.
+  struct SingleRole {
+    const char* what;
+    bool (*has)(const FileEntry&);
+    int FileEntry::*line;
+  };
+  const SingleRole roles[] = {
+      {"file to run after the installation (Role=run)",
+       [](const FileEntry& f) { return f.finalRole == RoleRunProgram; }, &FileEntry::roleLine},
+      {"document to offer at the end (Role=document)",
+       [](const FileEntry& f) { return f.finalRole == RoleDocument; }, &FileEntry::roleLine},
+      {"screen saver (Registration=screensaver)",
+       [](const FileEntry& f) { return f.registration == RegistrationScreenSaver; },
+       &FileEntry::registrationLine},
+      {"uninstaller (Uninstaller=yes)",
+       [](const FileEntry& f) { return (f.recordFlags & FileIsUninstaller) != 0; },
+       &FileEntry::uninstallerLine},
+  };
+  for (const SingleRole& role : roles) {
+    const FileEntry* first = nullptr;
+    for (const FileEntry& f : script.files) {
+      if (!role.has(f)) continue;
+      if (first != nullptr)
+        r.Fail(f.*role.line, "[File:" + f.label + "] is a second " + role.what +
+                                 "; the first is [File:" + first->label + "] on line " +
+                                 std::to_string(first->*role.line));
+      first = &f;
+    }
   }
 }
 
@@ -371,10 +457,12 @@ void CheckScript(const ScriptReader& r, const ScriptDocument& document, SetupScr
 
 SetupScript ParseSetupScript(const std::string& text, const std::string& fileName,
                              const fs::path& baseDir) {
+  ScriptEncoding encoding = DetectScriptEncoding(text, fileName);
   ScriptDocument document = ParseScriptText(text, fileName);
-  ScriptReader r(fileName, baseDir);
+  ScriptReader r(fileName, baseDir, ReadCodePage(document), encoding);
   SetupScript script;
   script.fileName = fileName;
+  script.codePage = r.CodePage();
 
   std::vector<std::pair<std::string, int>> seen;  // lower-case name, line
   for (const ScriptSection& s : document.sections) {

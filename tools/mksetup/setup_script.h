@@ -12,6 +12,7 @@
 #include <vector>
 
 constexpr int ScriptGroupCount = 9;        // string groups 0 to 8
+// Text lengths count bytes in the code page.
 constexpr std::size_t MaxPathText = 259;   // paths and names: 260-byte buffers
 constexpr std::size_t MaxGroupText = 1023; // messages are formatted into 1024 bytes
 constexpr std::size_t MaxFaceName = 31;    // LOGFONTA face name with its NUL
@@ -66,12 +67,16 @@ struct FileEntry {
   ValueSource languageSource = ValueSource::Absent;
   uint32_t language = 0;
   int versionLine = 0, languageLine = 0;
+  // The lines of the keys that gave these (0: left out), for messages.
+  int destinationLine = 0, roleLine = 0, registrationLine = 0, uninstallerLine = 0;
   // Times part (creation, last access, last write), present when any is set.
   std::array<FileTimeSetting, 3> times;
 };
 
 struct SetupScript {
   std::string fileName;  // for messages
+  // The ANSI code page of every text below (CodePage in [Setup]).
+  uint32_t codePage = 1252;
   uint32_t setupFlags = 0;
   OptionalText defaultDir, uninstallName, backgroundText;
   std::optional<uint16_t> startPage;  // absent: the whole wizard
@@ -86,7 +91,9 @@ struct SetupScript {
   std::vector<FileEntry> files;
 };
 
-// Reads and checks the script; throws BuildError naming the line.
+// Reads and checks the script; throws BuildError naming the line. A script
+// in UTF-8 has its texts converted to the code page; one that is not UTF-8
+// is taken to be in it already (text_encoding.h).
 SetupScript LoadSetupScript(const std::filesystem::path& scriptPath);
 
 // The same from text already in memory; relative paths are resolved

@@ -1,7 +1,10 @@
 #include "mksetup/setup_writer.h"
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
+#include "mksetup/bmp_picture.h"
 #include "mksetup/build_error.h"
 #include "mksetup/input_files.h"
 #include "mksetup/program_part.h"
@@ -72,15 +75,24 @@ FileTimesPart ResolveTimesPart(const SetupScript& script, const FileEntry& f) {
 }
 
 Bytes ReadPicture(const SetupScript& script, const ScriptPath& path) {
-  Bytes picture = ReadInputFile(path, script.fileName, "picture");
-  std::string problem = PictureProblem(picture);
-  if (!problem.empty())
+  std::string problem;
+  std::optional<Bytes> picture = PrepareBmp(ReadInputFile(path, script.fileName, "picture"), &problem);
+  if (!picture)
     throw BuildError(Located(script.fileName, path.line, path.path.string() + ": " + problem));
-  return picture;
+  return std::move(*picture);
 }
 
 // The file list block's body and the streams of the files.
-Bytes BuildFileList(const SetupScript& script, uint32_t integrity, SetupImage& image) {
+Bytes BuildFileList(const SetupScript& script, uint32_t integrity, SetupImage& image,
+                    const ProgressFunction& progress) {
+  BuildProgress done;
+  done.files = script.files.size();
+  for (const FileEntry& f : script.files) {
+    std::error_code error;  // a file that cannot be read fails below
+    uintmax_t size = std::filesystem::file_size(f.source.path, error);
+    if (!error) done.bytes += size;
+  }
+  if (progress) progress(done);
   Bytes list;
   PutU32(list, uint32_t(script.files.size()));
   for (const FileEntry& f : script.files) {
@@ -103,6 +115,9 @@ Bytes BuildFileList(const SetupScript& script, uint32_t integrity, SetupImage& i
     }
     PutBytes(list, FileRecordBytes(f, values));
     image.files.push_back({f.label, values.unpackedSize, values.packedSize, external});
+    done.filesDone += 1;
+    done.bytesDone += content.size();
+    if (progress) progress(done);
   }
   return list;
 }
@@ -110,7 +125,7 @@ Bytes BuildFileList(const SetupScript& script, uint32_t integrity, SetupImage& i
 }  // namespace
 
 SetupImage BuildSetupImage(const SetupScript& script, Bytes program,
-                           const std::string& programName) {
+                           const std::string& programName, const ProgressFunction& progress) {
   SetupImage image;
   PatchProgramPart(program, programName);
   image.setupDataOffset = uint32_t(program.size());
@@ -126,7 +141,7 @@ SetupImage BuildSetupImage(const SetupScript& script, Bytes program,
   }
   if (script.framePicture) framePicture = ReadPicture(script, *script.framePicture);
   if (script.backgroundPicture) backgroundPicture = ReadPicture(script, *script.backgroundPicture);
-  Bytes fileList = BuildFileList(script, image.integrityValue, image);
+  Bytes fileList = BuildFileList(script, image.integrityValue, image, progress);
 
   Bytes& out = image.head;
   out = std::move(program);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "mksetup/build_progress.h"
 #include "mksetup/byte_buffer.h"
 #include "mksetup/setup_script.h"
 
@@ -33,6 +34,9 @@ struct SetupImage {
 };
 
 // Reads every input the script names and builds the image. program is the
-// setup program's executable (programName for messages). Throws BuildError.
+// setup program's executable (programName for messages). progress, when
+// given, hears of the files before the first and after each one is
+// packed. Throws BuildError.
 SetupImage BuildSetupImage(const SetupScript& script, Bytes program,
-                           const std::string& programName);
+                           const std::string& programName,
+                           const ProgressFunction& progress = nullptr);

@@ -25,6 +25,9 @@ class CommandLineTest : public ::testing::Test {
     Bytes topDown = MakeBmp(4, 4, 24);
     topDown[25] = 0xFF, topDown[24] = 0xFF, topDown[23] = 0xFF, topDown[22] = 0xFC;  // height -4
     dir.Write("topdown.bmp", topDown);
+    Bytes cutBmp = MakeBmp(4, 4, 24);
+    cutBmp.pop_back();
+    dir.Write("short.bmp", cutBmp);
   }
 
   // Builds out.exe from the script; the exit code.
@@ -136,7 +139,17 @@ TEST_F(CommandLineTest, FailedBuildsNameThePlaceAndLeaveNoOutput) {
       {"top-down picture", "[Setup]\nBackgroundPicture=topdown.bmp\n", "program.exe", {},
        setup + ":2: " + dir.path().string() + "/topdown.bmp: BMP width and height must be positive"},
       {"text too long", "[Setup]\nUninstallName=" + std::string(300, 'u') + "\n", "program.exe", {},
-       setup + ":2: UninstallName is too long: 300 characters, at most 259"},
+       setup + ":2: UninstallName is too long: 300 bytes, at most 259"},
+      {"picture cut short", "[Setup]\n\nFramePicture=short.bmp\n", "program.exe", {},
+       setup + ":3: " + dir.path().string() +
+           "/short.bmp: BMP pixel data is shorter than its header says: 4 x 4 at 24 bits needs 48 bytes "
+           "from offset 54, the file has 47"},
+      {"run twice", "[File:a]\nSource=files/a.txt\nRole=run\n[File:b]\nSource=notes.txt\nRole=run\n",
+       "program.exe", {}, setup + ":6: [File:b] is a second file to run after the installation"},
+      {"destination outside", "[File:a]\nSource=files/a.txt\nDestination=..\\a.txt\n", "program.exe", {},
+       setup + ":3: Destination '..\\a.txt' leaves the installation directory"},
+      {"euro in code page 932", "[Setup]\nCodePage=932\nUninstallName=\xE2\x82\xAC\n", "program.exe", {},
+       setup + ":3: UninstallName: the character '\xE2\x82\xAC' (U+20AC) is not in code page 932"},
       {"no patch area", "", "no-area.exe", {}, "no-area.exe: no patch area"},
       {"two patch areas", "", "two-areas.exe", {}, "two-areas.exe: the patch area's tag and marker occur 2 times"},
       {"already a setup file", "", "finished.exe", {}, "finished.exe: already carries setup data"},

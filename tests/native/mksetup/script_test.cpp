@@ -153,7 +153,7 @@ TEST(SetupScript, RefusesWrongScriptsNamingTheLine) {
       {"[Setup]\nStartPage=7\n", 2, "bad number '7' for StartPage (expected 0 to 6)"},
       {"[Setup]\nStartPage=-1\n", 2, "bad number"},
       {"[Setup]\nDefaultDir=" + std::string(260, 'x') + "\n", 2,
-       "DefaultDir is too long: 260 characters, at most 259"},
+       "DefaultDir is too long: 260 bytes, at most 259"},
       {"[Setup]\nTemplates=\n", 2, "Templates needs a file name"},
       {"[Setup]\nBackgroundText=a\\qb\n", 2, "BackgroundText: unknown escape '\\q'"},
       {"[Setup]\nDirToRegistry=yes\n", 2, "DirToRegistry=yes needs RegKey"},
@@ -184,10 +184,44 @@ TEST(SetupScript, RefusesWrongScriptsNamingTheLine) {
       {"[File:a]\nSource=a\nLastWriteTime=2020-02-30\n", 3, "bad time '2020-02-30'"},
       {"[File:a]\nSource=a\nTimes=none\nCreationTime=source\n", 3, "Times=none, but a time is given on line 4"},
       {"[File:a]\nSource=a\nShortcutName=" + std::string(260, 'n') + "\n", 3, "ShortcutName is too long"},
-      {"[File:a]\nSource=a\nUninstaller=yes\n[File:b]\nSource=b\nUninstaller=yes\n", 4,
-       "[File:b] is a second uninstaller (the first is [File:a])"},
+      {"[File:a]\nSource=" + std::string(260, 'n') + "\n", 2, "the source's file name is too long: 260 bytes"},
+      {"[File:a]\nSource=a\nUninstaller=yes\n[File:b]\nSource=b\nUninstaller=yes\n", 6,
+       "[File:b] is a second uninstaller (Uninstaller=yes); the first is [File:a] on line 3"},
+      {"[File:a]\nSource=a\nRole=run\n[File:b]\nSource=b\nRole=document\n[File:c]\nSource=c\nRole=run\n", 9,
+       "[File:c] is a second file to run after the installation (Role=run); the first is [File:a] on line 3"},
+      {"[File:a]\nRole=document\nSource=a\n[File:b]\nSource=b\nRole=Document\n", 6,
+       "[File:b] is a second document to offer at the end (Role=document); the first is [File:a] on line 2"},
+      {"[File:a]\nSource=a\nRegistration=screensaver\n[File:b]\nSource=b\nKind=windows\nRegistration=screensaver\n", 7,
+       "[File:b] is a second screen saver (Registration=screensaver); the first is [File:a] on line 3"},
+      {"[File:a]\nSource=dir/c:app.exe\n", 2,
+       "the destination 'c:app.exe' (the source's file name) must be relative"},
+      {"[File:a]\nSource=a\nDestination=fonts\\a.ttf\nKind=fonts\n", 3,
+       "Destination 'fonts\\a.ttf' is in the fonts folder itself: a file name without a folder part"},
+      {"[File:a]\nKind=fonts\nSource=a\nDestination=x/a.ttf\n", 4, "without a folder part"},
   };
   for (const BadScript& c : cases) ExpectRefused(c);
+}
+
+// Destinations under the installation directory stay inside it.
+TEST(SetupScript, RefusesDestinationsOutsideTheInstallationDirectory) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\app.exe", "Destination 'C:\\app.exe' must be relative to the installation directory (no drive letter)"},
+      {"c:app.exe", "(no drive letter)"},
+      {"\\app.exe", "(no leading '\\' or '/')"},
+      {"/bin/app.exe", "Destination '/bin/app.exe' must be relative"},
+      {"\\\\server\\share\\app.exe", "not a network name"},
+      {"//server/share/app.exe", "not a network name"},
+      {"..\\app.exe", "Destination '..\\app.exe' leaves the installation directory (a '..' part)"},
+      {"bin/../../app.exe", "leaves the installation directory"},
+      {"bin\\..", "leaves the installation directory"},
+      {"\"bin\\.. \\app.exe\"", "(a '.. ' part)"},
+      {"...\\app.exe", "(a '...' part)"},
+      {"bin\\\\app.exe", "has an empty name between two separators"},
+      {"bin\\", "has an empty name"},
+      {"\"bin\\ \\app.exe\"", "a name of only blanks and dots (' ')"},
+  };
+  for (const auto& [destination, message] : cases)
+    ExpectRefused({std::string("[File:a]\nSource=a\nDestination=") + destination + "\n", 3, message});
 }
 
 TEST(SetupScript, ReadsEverySetting) {
@@ -339,6 +373,25 @@ TEST(SetupScript, ReadsFileSections) {
 
   EXPECT_EQ(ExternalFile, s.files[2].installMode);
   EXPECT_EQ(0, s.files[2].recordFlags);
+}
+
+// Destination names under the installation directory are stored with '\'
+// between their parts; other kinds keep theirs. One file of each role.
+TEST(SetupScript, StoresDestinationsWithBackslashes) {
+  SetupScript s = ParseSetupScript(
+      "[File:a]\nSource=a\nDestination=bin/tools/a.exe\nRole=run\n"
+      "[File:b]\nSource=b\nDestination=./docs\\read me.txt\nRole=document\n"
+      "[File:c]\nSource=c\nDestination=x..y\\.config\\c..\nRegistration=screensaver\n"
+      "[File:d]\nSource=d\nDestination=sub/d.dll\nKind=windows\nUninstaller=yes\n"
+      "[File:e]\nSource=e\nKind=fonts\nRegistration=module\n"
+      "[File:f]\nSource=f\nRegistration=module\nRole=none\n",
+      "setup.ini", "/base");
+  ASSERT_EQ(6u, s.files.size());
+  EXPECT_EQ("bin\\tools\\a.exe", s.files[0].destinationName);
+  EXPECT_EQ(".\\docs\\read me.txt", s.files[1].destinationName);
+  EXPECT_EQ("x..y\\.config\\c..", s.files[2].destinationName);
+  EXPECT_EQ("sub/d.dll", s.files[3].destinationName);
+  EXPECT_EQ("e", s.files[4].destinationName);
 }
 
 // The example in README.md is a valid script.

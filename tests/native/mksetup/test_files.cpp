@@ -159,28 +159,43 @@ Bytes SmallDialog(uint16_t width, std::size_t extra) {
 }
 
 Bytes MakeBmp(int32_t width, int32_t height, uint16_t bitCount) {
-  uint32_t table = bitCount <= 8 ? 4u << bitCount : 0;
-  uint32_t rowSize = ((uint32_t(width) * bitCount + 31) / 32) * 4;
-  uint32_t bits = rowSize * uint32_t(height);
+  BmpSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.bitCount = bitCount;
+  return MakeBmp(spec);
+}
+
+Bytes MakeBmp(const BmpSpec& spec) {
+  uint64_t entries = spec.tableEntries >= 0 ? uint64_t(spec.tableEntries)
+                     : spec.colorsUsed || spec.bitCount > 8 ? spec.colorsUsed
+                                                            : uint64_t(1) << spec.bitCount;
+  uint32_t table = uint32_t(entries * 4);
+  uint64_t rowSize = (uint64_t(uint32_t(spec.width)) * spec.bitCount + 31) / 32 * 4;
+  uint64_t headerBits = spec.compression == 0 ? rowSize * uint32_t(std::abs(spec.height)) : spec.rle.size();
+  uint32_t bits = uint32_t(spec.pixelBytes >= 0 ? uint64_t(spec.pixelBytes) : headerBits);
+  uint32_t offBits = 54 + table + spec.gap;
   Bytes b;
   b.push_back('B');
   b.push_back('M');
-  Put32(b, 54 + table + bits);
+  Put32(b, offBits + bits);
   Put32(b, 0);
-  Put32(b, 54 + table);
-  Put32(b, 40);
-  Put32(b, uint32_t(width));
-  Put32(b, uint32_t(height));
+  Put32(b, offBits);
+  Put32(b, spec.headerSize);
+  Put32(b, uint32_t(spec.width));
+  Put32(b, uint32_t(spec.height));
   Put16(b, 1);
-  Put16(b, bitCount);
-  Put32(b, 0);  // BI_RGB
-  Put32(b, bits);
+  Put16(b, spec.bitCount);
+  Put32(b, spec.compression);
+  Put32(b, uint32_t(headerBits));
   Put32(b, 2835);
   Put32(b, 2835);
-  Put32(b, 0);
+  Put32(b, spec.colorsUsed);
   Put32(b, 0);
   for (uint32_t i = 0; i < table / 4; ++i) Put32(b, i * 0x010101u);
-  Bytes pixels = NoiseBytes(bits, 5);
+  b.resize(b.size() + spec.gap, 0xEE);
+  Bytes pixels = spec.rle.empty() ? NoiseBytes(bits, 5) : spec.rle;
+  pixels.resize(bits);
   b.insert(b.end(), pixels.begin(), pixels.end());
   return b;
 }
@@ -190,6 +205,13 @@ int RunTool(const std::vector<std::string>& arguments, std::string* err) {
   int code = RunMkSetup(arguments, out, errors);
   if (err != nullptr) *err = errors.str();
   return code;
+}
+
+int BuildInDir(const ScratchDir& dir, const std::string& script, std::string* err) {
+  dir.Write("setup.ini", script);
+  return RunTool({(dir / "setup.ini").string(), (dir / "program.exe").string(),
+                  (dir / "setup.exe").string()},
+                 err);
 }
 
 Bytes BuildMingwProgram(const ScratchDir& dir, const std::string& rc, const std::string& name,

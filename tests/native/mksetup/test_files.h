@@ -68,9 +68,28 @@ Bytes SmallDialog(uint16_t width, std::size_t extra = 0);
 // colour table), rows bottom-up.
 Bytes MakeBmp(int32_t width, int32_t height, uint16_t bitCount);
 
+// The fields of a BMP file image for MakeBmp; what is left out follows
+// from the others as a well-formed file has it.
+struct BmpSpec {
+  int32_t width = 4, height = 4;
+  uint16_t bitCount = 24;
+  uint32_t compression = 0;  // BI_RGB
+  uint32_t colorsUsed = 0;   // biClrUsed
+  int64_t tableEntries = -1; // entries written; -1: colorsUsed, or 2^bits up to 8 bits when 0
+  uint32_t gap = 0;          // bytes between the colour table and the pixels
+  Bytes rle;                 // the pixel data of BI_RLE8 and BI_RLE4 (biSizeImage is its size)
+  int64_t pixelBytes = -1;   // pixel bytes written; -1: as many as the header says
+  uint32_t headerSize = 40;
+};
+Bytes MakeBmp(const BmpSpec& spec);
+
 // Runs mksetup in this process with the arguments; returns its exit code,
 // what it printed to its error stream in *err (may be null).
 int RunTool(const std::vector<std::string>& arguments, std::string* err = nullptr);
+
+// Writes the script as setup.ini in dir and builds setup.exe there from
+// dir's program.exe with RunTool.
+int BuildInDir(const ScratchDir& dir, const std::string& script, std::string* err = nullptr);
 
 // Compiles a small Windows program with the given .rc text (none when
 // empty) with the i686 MinGW tools; empty when the tools are missing or
