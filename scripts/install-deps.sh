@@ -25,6 +25,9 @@ ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 
     || need="$need libclang-rt-dev"
 have_cmd runuser || need="$need util-linux"
 have_cmd ninja || need="$need ninja-build"
+# A Japanese locale for the tests of double-byte paths: Wine takes the ANSI
+# code page from it, and the file names' Unix encoding needs it generated.
+have_file /usr/share/i18n/locales/ja_JP || need="$need locales"
 
 have_file /usr/lib/wine/wine || need="$need wine wine32:i386"
 
@@ -68,6 +71,11 @@ if [ -n "$need" ] || [ "$qemu_missing" = 1 ]; then
         $SUDO apt-get install -y -qq --no-install-recommends -t bookworm-backports \
             qemu-user >/dev/null
     fi
+fi
+
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+    echo "install-deps: generating the locale ja_JP.UTF-8" >&2
+    $SUDO localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 fi
 
 # Register the emulator for i386 ELF programs with binfmt_misc, machine-wide

@@ -73,6 +73,16 @@ int AppendBackslash(char* path, std::size_t capacity) {
   return 1;
 }
 
+int AppendPathName(char* path, const char* name, std::size_t capacity) {
+  std::size_t length = std::strlen(path);
+  std::size_t nameLength = std::strlen(name);
+  std::size_t separator = length != 0 && !EndsWithBackslash(ScanPath(path)) ? 1 : 0;
+  if (length + separator + nameLength + 1 > capacity) return 0;
+  if (separator != 0) path[length++] = '\\';
+  std::memcpy(path + length, name, nameLength + 1);
+  return 1;
+}
+
 void StripBackslash(char* path) {
   PathScan scan = ScanPath(path);
   if (scan.length > 3 && EndsWithBackslash(scan)) path[scan.length - 1] = '\0';

@@ -20,6 +20,11 @@ int ReplaceExtension(char* path, const char* extension,
 // Appends one backslash unless the path is empty or already ends with one.
 int AppendBackslash(char* path, std::size_t capacity = PathBufferSize);
 
+// Appends a backslash as AppendBackslash adds it, then name. 0 when the
+// result would not fit the capacity: the path is then left as it was.
+int AppendPathName(char* path, const char* name,
+                   std::size_t capacity = PathBufferSize);
+
 // Removes one trailing backslash from a path longer than three characters,
 // so a drive root such as C:\ keeps it.
 void StripBackslash(char* path);

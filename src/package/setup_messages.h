@@ -23,6 +23,8 @@ enum SetupMessage : int {
   MessageCancelInstall = 13,
   MessageCancelSetup = 14,
   MessageInsertDisk = 28,
+  MessageNewerExists = 29,    // the existing file is newer: replace it?
+  MessageOtherLanguage = 30,  // the existing file is of another language
   MessageIncomplete = 31,
 };
 

@@ -105,6 +105,26 @@ TEST(AppendBackslash, RefusesAFullBuffer) {
   EXPECT_EQ(almost + "\\", buffer.data());
 }
 
+TEST(AppendPathName, AddsOneBackslashAndRefusesWhatWouldNotFit) {
+  auto buffer = Buffer("C:\\DIR", PathBufferSize);
+  EXPECT_EQ(1, AppendPathName(buffer.data(), "SUB\\FILE.TXT", buffer.size()));
+  EXPECT_STREQ("C:\\DIR\\SUB\\FILE.TXT", buffer.data());
+  buffer = Buffer("C:\\", PathBufferSize);
+  EXPECT_EQ(1, AppendPathName(buffer.data(), "A", buffer.size()));
+  EXPECT_STREQ("C:\\A", buffer.data());
+  buffer = Buffer("", PathBufferSize);
+  EXPECT_EQ(1, AppendPathName(buffer.data(), "A", buffer.size()));
+  EXPECT_STREQ("A", buffer.data());
+  // 250 + 1 + 8 = 259 characters fit; one more does not.
+  std::string directory(250, 'D');
+  buffer = Buffer(directory, PathBufferSize);
+  EXPECT_EQ(1, AppendPathName(buffer.data(), "12345678", buffer.size()));
+  EXPECT_EQ(directory + "\\12345678", buffer.data());
+  buffer = Buffer(directory, PathBufferSize);
+  EXPECT_EQ(0, AppendPathName(buffer.data(), "123456789", buffer.size()));
+  EXPECT_EQ(directory, buffer.data());
+}
+
 // Runs a test body under an ANSI code page, then goes back to 1252.
 class UnderCodePage {
  public:

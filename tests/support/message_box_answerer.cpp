@@ -15,6 +15,38 @@ std::string WindowText(HWND window) {
   return text;
 }
 
+// The button drawn as the default push button, else the dialog's default
+// identifier; 0 when the box has neither.
+int DefaultButton(HWND box, const std::vector<int>& buttons) {
+  for (int id : buttons) {
+    LONG style = GetWindowLongA(GetDlgItem(box, id), GWL_STYLE);
+    if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) return id;
+  }
+  LRESULT defaultId = SendMessageA(box, DM_GETDEFID, 0, 0);
+  return HIWORD(defaultId) == DC_HASDEFID ? LOWORD(defaultId) : 0;
+}
+
+// The MB_ICON flag whose system icon a static control of the box shows.
+unsigned BoxIcon(HWND box) {
+  struct Known {
+    LPCSTR name;
+    unsigned flag;
+  };
+  static const Known known[] = {{IDI_HAND, MB_ICONHAND},
+                                {IDI_QUESTION, MB_ICONQUESTION},
+                                {IDI_EXCLAMATION, MB_ICONEXCLAMATION},
+                                {IDI_ASTERISK, MB_ICONASTERISK}};
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) continue;
+    HICON shown = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+    for (const Known& k : known) {
+      if (shown != nullptr && shown == LoadIconA(nullptr, k.name)) return k.flag;
+    }
+  }
+  return 0;
+}
+
 bool IsDialogBox(HWND window) {
   char name[32] = "";
   GetClassNameA(window, name, sizeof name);
@@ -67,6 +99,8 @@ void MessageBoxAnswerer::OnActivate(HWND box) {
   for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
     if (GetDlgItem(box, id) != nullptr) seen.buttons.push_back(id);
   }
+  seen.defaultButton = DefaultButton(box, seen.buttons);
+  seen.icon = BoxIcon(box);
   if (!answers_.empty()) {
     seen.answer = answers_.front();
     answers_.pop_front();

@@ -1,8 +1,8 @@
 // Answers the message boxes of the calling thread through a WH_CBT hook:
 // each box that is activated takes the next queued button and is recorded
-// with its text, caption, owner and buttons. A box with no answer queued is
-// recorded as unexpected and closed with Cancel (or No, or OK, whichever it
-// has), so that a test never hangs.
+// with its text, caption, owner, buttons, default button and icon. A box
+// with no answer queued is recorded as unexpected and closed with Cancel (or
+// No, or OK, whichever it has), so that a test never hangs.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +18,8 @@ struct SeenMessageBox {
   std::string caption;
   HWND owner = nullptr;
   std::vector<int> buttons;  // IDOK, IDCANCEL, IDYES, ... that the box has
+  int defaultButton = 0;     // the one Enter presses (MB_DEFBUTTONn); 0: none
+  unsigned icon = 0;         // MB_ICONQUESTION, MB_ICONHAND, ...; 0: none
   int answer = 0;            // the button that was pressed
   bool expected = true;      // false when no answer was queued
 };

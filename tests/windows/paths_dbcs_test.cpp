@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
+#include "install/make_directories.h"
 #include "support/dbcs_path_cases.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -15,6 +20,35 @@ TEST(PathRules, StepByCharactersOfTheJapaneseCodePage) {
                            const std::string& expected) {
     ADD_FAILURE() << what << ": got " << got << ", expected " << expected;
   });
+}
+
+std::vector<std::string> Entries(const std::string& directory) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// Each directory is a whole name: the 0x5C inside a character separates
+// nothing, so no directory named after a lone first byte appears.
+TEST(MakeDirectories, CreatesDoubleByteNamesWhole) {
+  ASSERT_EQ(932u, GetACP());
+  testsupport::ScratchDir dir;
+  std::string deepest = dir.Path() + "\\" DBCS_TABLE "\\" DBCS_SO;
+  EXPECT_EQ(DirectoriesMade, MakeDirectories((deepest + "\\f.txt").c_str()));
+  EXPECT_EQ(std::vector<std::string>{DBCS_TABLE}, Entries(dir.Path()));
+  EXPECT_EQ(std::vector<std::string>{DBCS_SO}, Entries(dir.Path() + "\\" DBCS_TABLE));
+  char current[MAX_PATH] = {};
+  GetCurrentDirectoryA(sizeof current, current);
+  EXPECT_EQ(deepest, current);
+  SetCurrentDirectoryA(dir.Path().c_str());
+  SetCurrentDirectoryA("C:\\");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 # The Windows test executables; the native tree runs each under Wine.
 set(SETUP_WINDOWS_TESTS
+  default_directory_tests
+  destination_tests
   harness_tests
   loader_tests
-  package_tests)
+  package_tests
+  space_check_tests)

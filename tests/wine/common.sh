@@ -34,6 +34,6 @@ as_test_user() {
 
 wine_env() {
     as_test_user env HOME="$WINE_HOME_DIR" WINEPREFIX="$WINE_PREFIX_DIR" \
-        WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" \
+        SETUP_WINE_ROOT="$WINE_ROOT" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" \
         DISPLAY="${DISPLAY:-}" ${SETUP_TEST_LOCALE:+LC_ALL="$SETUP_TEST_LOCALE"} "$@"
 }

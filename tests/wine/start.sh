@@ -33,6 +33,16 @@ if [ -n "$wine_user" ]; then
 fi
 as_test_user mkdir -p "$WINE_HOME_DIR" "$WINE_PREFIX_DIR"
 
+# A read-only file that the test user cannot make writable, since another
+# user owns it: the tests of access errors use it (tests see its folder's
+# Unix path in SETUP_WINE_ROOT). Only a root run can make it.
+if [ -n "$wine_user" ]; then
+    mkdir -p "$WINE_ROOT/fixtures"
+    chmod 755 "$WINE_ROOT/fixtures"
+    printf 'read-only\n' >"$WINE_ROOT/fixtures/readonly.txt"
+    chmod 444 "$WINE_ROOT/fixtures/readonly.txt"
+fi
+
 xvfb_pid=""
 display="${DISPLAY:-}"
 if [ -z "$display" ]; then

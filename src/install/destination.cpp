@@ -1,0 +1,163 @@
+#include "install/destination.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cstring>
+
+#include "base/code_page.h"
+#include "base/file_io.h"
+#include "base/memory.h"
+#include "base/path_buffers.h"
+#include "base/paths.h"
+#include "install/version_services.h"
+#include "package/file_list.h"
+
+namespace {
+
+// The text after the last backslash of path, all of it when it has none.
+// Only whole characters count: the second byte of a double-byte character
+// is never a backslash.
+const char* AfterLastBackslash(const char* path) {
+  const char* name = path;
+  for (const char* p = path; *p != '\0'; p = NextCharacter(p)) {
+    if (*p == '\\') name = p + 1;
+  }
+  return name;
+}
+
+// DestinationPath := directory, a backslash as AppendBackslash adds it, and
+// name. When that would pass 259 characters, DestinationTooLong, and
+// DestinationPath holds the first 259 characters of it, cut at a character.
+int PlaceName(const char* directory, const char* name) {
+  char work[2 * PathBufferSize];
+  CopyPath(work, directory);
+  if (!AppendPathName(work, name, sizeof work)) {
+    // Longer than the work buffer as well: as much of the name as it holds
+    // is enough to show the start of the path.
+    AppendBackslash(work, sizeof work);  // result not looked at: it fits
+    std::size_t length = std::strlen(work);
+    std::size_t room = sizeof work - 1 - length;
+    std::size_t nameLength = std::strlen(name);
+    if (nameLength > room) nameLength = room;
+    std::memcpy(work + length, name, nameLength);
+    work[length + nameLength] = '\0';
+  }
+  CopyPath(DestinationPath, work);
+  return std::strlen(work) > PathBufferSize - 1 ? DestinationTooLong
+                                                 : DestinationNotInUse;
+}
+
+// The Windows directory, or the empty text when it cannot be had.
+void GetWindowsDirectoryPath(char* path) {
+  UINT length = GetWindowsDirectoryA(path, PathBufferSize);
+  if (length == 0 || length >= PathBufferSize) path[0] = '\0';
+}
+
+void GetSystemDirectoryPath(char* path) {
+  UINT length = GetSystemDirectoryA(path, PathBufferSize);
+  if (length == 0 || length >= PathBufferSize) path[0] = '\0';
+}
+
+// The Fonts folder of the shell into path (PathBufferSize bytes); 0 when the
+// shell cannot give it.
+int GetFontsDirectoryPath(char* path) {
+  LPITEMIDLIST list = nullptr;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_FONTS, &list))) return 0;
+  int found = SHGetPathFromIDListA(list, path) ? 1 : 0;
+  IMalloc* shellMalloc = nullptr;
+  if (SUCCEEDED(SHGetMalloc(&shellMalloc))) {
+    shellMalloc->Free(list);
+    shellMalloc->Release();  // result not looked at
+  }
+  return found;
+}
+
+// The scratch buffers of a shared file's placement.
+struct SharedFileBuffers {
+  char* windowsDir = nullptr;
+  char* currentDir = nullptr;  // where a copy is now, as VerFindFileA says
+  char* destinationDir = nullptr;  // where it belongs, as VerFindFileA says
+
+  int Allocate() {
+    return AllocZeroed(PathBufferSize, windowsDir) &&
+           AllocZeroed(PathBufferSize, currentDir) &&
+           AllocZeroed(PathBufferSize, destinationDir);
+  }
+  ~SharedFileBuffers() {
+    FreeAndClear(windowsDir);
+    FreeAndClear(currentDir);
+    FreeAndClear(destinationDir);
+  }
+};
+
+// A shared system file goes where the version services put it (the system
+// directory when they name none), by its file name alone. The result is the
+// services' in-use answer when the copy that answer is about is the one at
+// that place: a file there that can be opened, or the reported current copy
+// when it is that very path.
+int PlaceSharedFile(const char* destinationName) {
+  SharedFileBuffers buffers;
+  if (!buffers.Allocate()) return PlaceName(InstallDir, destinationName);
+  const char* fileName = AfterLastBackslash(destinationName);
+  // The application directory, without a trailing backslash.
+  CopyPath(DestinationPath, InstallDir);
+  StripBackslash(DestinationPath);
+  GetWindowsDirectoryPath(buffers.windowsDir);
+
+  int inUse = 0;
+  if (const VersionServices* services = GetVersionServices()) {
+    UINT currentLength = PathBufferSize;
+    UINT destinationLength = PathBufferSize;
+    DWORD found = services->verFindFile(
+        VFFF_ISSHAREDFILE, fileName, buffers.windowsDir, DestinationPath,
+        buffers.currentDir, &currentLength, buffers.destinationDir,
+        &destinationLength);
+    inUse = (found & VFF_FILEINUSE) ? 1 : 0;
+    // A reply cut to its buffer ends inside it all the same.
+    buffers.currentDir[PathBufferSize - 1] = '\0';
+    buffers.destinationDir[PathBufferSize - 1] = '\0';
+  }
+  if (buffers.destinationDir[0] == '\0')
+    GetSystemDirectoryPath(buffers.destinationDir);
+  if (PlaceName(buffers.destinationDir, fileName) == DestinationTooLong)
+    return DestinationTooLong;
+
+  FileHandle existing = OpenExistingFile(DestinationPath, OpenRead);
+  if (existing != InvalidFile) {
+    CloseFile(existing);  // result not looked at
+    return inUse;
+  }
+  if (buffers.currentDir[0] == '\0') return DestinationNotInUse;
+  if (AppendPathName(buffers.currentDir, fileName) &&
+      lstrcmpiA(buffers.currentDir, DestinationPath) == 0)
+    return inUse;
+  return DestinationNotInUse;
+}
+
+}  // namespace
+
+int ResolveDestination(const FileRecord* record) {
+  const char* name = GetRecordString(record, DestinationNameString);
+  if (record->installMode == ExternalFile) {
+    // Beside the setup file: its directory, up to its last backslash.
+    char directory[PathBufferSize];
+    CopyPath(directory, SetupFilePath);
+    directory[AfterLastBackslash(directory) - directory] = '\0';
+    return PlaceName(directory, name);
+  }
+  char directory[PathBufferSize] = "";
+  switch (record->destinationKind) {
+    case DestWindowsDir:
+      GetWindowsDirectoryPath(directory);
+      return PlaceName(directory, name);
+    case DestFontsDir:
+      // Without the shell's Fonts folder the file stays in InstallDir.
+      if (GetFontsDirectoryPath(directory)) return PlaceName(directory, name);
+      return PlaceName(InstallDir, name);
+    case DestSharedFile:
+      return PlaceSharedFile(name);
+    default:
+      return PlaceName(InstallDir, name);
+  }
+}

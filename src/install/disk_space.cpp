@@ -1,0 +1,79 @@
+// Free space and cluster size, asked of the root of the drive that holds a
+// path (C:\Apps\Tool asks C:\), or of a share path as it stands.
+//
+// The free space comes from GetDiskFreeSpaceExA where the system has it
+// (Windows 95 OSR2 and NT 4.0 on; looked up at run time, so the program
+// still starts on the first Windows 95), counted in 64 bits: a drive with a
+// terabyte free overflows the 32-bit arithmetic of cluster counts.
+#include "install/disk_space.h"
+
+#include <windows.h>
+
+#include "base/memory.h"
+#include "base/path_buffers.h"
+#include "base/paths.h"
+#include "install/space_arithmetic.h"
+
+namespace {
+
+using GetDiskFreeSpaceExAFunction = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER,
+                                                  PULARGE_INTEGER, PULARGE_INTEGER);
+
+// The root that the disk functions are asked about, in a zero-filled block
+// of the heap; null when none can be had. A share path stands whole.
+char* DriveRoot(const char* path) {
+  char* root = static_cast<char*>(LocalAlloc(LMEM_ZEROINIT, PathBufferSize));
+  if (root == nullptr) return nullptr;
+  CopyPath(root, path);
+  if (!(root[0] == '\\' && root[1] == '\\') && root[0] != '\0' && root[1] == ':') {
+    root[2] = '\\';
+    root[3] = '\0';
+  }
+  return root;
+}
+
+struct DiskGeometry {
+  DWORD sectorsPerCluster = 0;
+  DWORD bytesPerSector = 0;
+  DWORD freeClusters = 0;
+  DWORD totalClusters = 0;
+};
+
+bool QueryGeometry(const char* root, DiskGeometry* geometry) {
+  return GetDiskFreeSpaceA(root, &geometry->sectorsPerCluster,
+                           &geometry->bytesPerSector, &geometry->freeClusters,
+                           &geometry->totalClusters) != 0;
+}
+
+}  // namespace
+
+uint32_t FreeSpaceKB(const char* path) {
+  char* root = DriveRoot(path);
+  if (root == nullptr) return UnknownFreeSpaceKB;
+  uint32_t kb = UnknownFreeSpaceKB;
+  HMODULE kernel = GetModuleHandleA("KERNEL32.DLL");
+  auto freeSpaceEx = kernel ? reinterpret_cast<GetDiskFreeSpaceExAFunction>(
+                                  GetProcAddress(kernel, "GetDiskFreeSpaceExA"))
+                            : nullptr;
+  ULARGE_INTEGER available, total, free;
+  DiskGeometry geometry;
+  if (freeSpaceEx != nullptr && freeSpaceEx(root, &available, &total, &free)) {
+    kb = FreeSpaceKBFromBytes(available.QuadPart);
+  } else if (QueryGeometry(root, &geometry)) {
+    kb = FreeSpaceKBFromClusters(geometry.sectorsPerCluster,
+                                 geometry.bytesPerSector, geometry.freeClusters);
+  }
+  /* result not looked at */ LocalFree(root);
+  return kb;
+}
+
+uint32_t ClusterSizeKB(const char* path) {
+  char* root = DriveRoot(path);
+  if (root == nullptr) return UnknownClusterSizeKB;
+  uint32_t kb = UnknownClusterSizeKB;
+  DiskGeometry geometry;
+  if (QueryGeometry(root, &geometry))
+    kb = ClusterSizeKBFromSectors(geometry.sectorsPerCluster, geometry.bytesPerSector);
+  /* result not looked at */ LocalFree(root);
+  return kb;
+}

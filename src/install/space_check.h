@@ -1,0 +1,17 @@
+// Whether the whole file list can be installed into InstallDir: every
+// existing destination that will be overwritten can be written, and the
+// drive has room for what the installation adds.
+#pragma once
+
+#include <cstdint>
+
+// Set at the start of every check, and to 1 when an existing destination
+// was read-only (it is made writable for the test and made read-only again).
+extern int32_t ReadOnlyMet;
+
+// ErrorNone, ErrorAccess (MessageArgument holds the path that cannot be
+// made writable, or the destination that would not fit its buffer) or
+// ErrorNoSpace. Creates no file and leaves every attribute as it found it;
+// an existing font's InstallAndLog becomes InstallOnly for the rest of the
+// run (it was there before and is not the installation's to remove).
+int CheckSpaceAndAccess();
