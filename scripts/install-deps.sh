@@ -28,17 +28,16 @@ have_cmd ninja || need="$need ninja-build"
 # A Japanese locale for the tests of double-byte paths: Wine takes the ANSI
 # code page from it, and the file names' Unix encoding needs it generated.
 have_file /usr/share/i18n/locales/ja_JP || need="$need locales"
+# Fixtures: a real TrueType font, and an independent reader of shortcut files.
+have_file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf || need="$need fonts-dejavu-core"
+have_cmd lnkinfo || need="$need liblnk-utils"
 
 have_file /usr/lib/wine/wine || need="$need wine wine32:i386"
 
 # Wine's 32-bit loader is an i386 ELF program. Machines that cannot execute
 # 32-bit x86 code run it through QEMU's user-mode emulator, version 10 from
-# bookworm-backports (bookworm's own 7.2 ignores MAP_FIXED_NOREPLACE, and Wine
-# then crashes).
-qemu_missing=0
-if [ ! -x /usr/libexec/qemu-binfmt/i386-binfmt-P ]; then
-    qemu_missing=1
-fi
+# the release's backports (bookworm's own 7.2 ignores MAP_FIXED_NOREPLACE,
+# and Wine then crashes). Whether it is needed is known once Wine is there.
 
 if [ "$(id -u)" != 0 ]; then
     SUDO=sudo
@@ -47,30 +46,35 @@ else
 fi
 export DEBIAN_FRONTEND=noninteractive
 
-if [ -n "$need" ] || [ "$qemu_missing" = 1 ]; then
+install_packages() {  # [apt-get options] packages
     case " $(dpkg --print-foreign-architectures) " in
         *" i386 "*) ;;
         *) $SUDO dpkg --add-architecture i386 ;;
     esac
-    if [ "$qemu_missing" = 1 ] && ! apt-cache policy 2>/dev/null | grep -q bookworm-backports; then
+    $SUDO apt-get update -qq
+    # shellcheck disable=SC2086
+    $SUDO apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+}
+
+if [ -n "$need" ]; then
+    echo "install-deps: installing$need" >&2
+    # shellcheck disable=SC2086
+    install_packages $need
+fi
+
+if ! /usr/lib/wine/wine --version >/dev/null 2>&1 &&
+    [ ! -x /usr/libexec/qemu-binfmt/i386-binfmt-P ]; then
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+    if ! grep -rqs "$codename-backports" /etc/apt/sources.list /etc/apt/sources.list.d/; then
         # The backports suite of the mirror that the machine already uses.
         mirror=$(grep -rhoE 'https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list \
                  /etc/apt/sources.list.d/ 2>/dev/null | head -n 1 | tr -d ' ')
         [ -n "$mirror" ] || mirror=http://deb.debian.org/debian
-        printf 'Types: deb\nURIs: %s\nSuites: bookworm-backports\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-            "$mirror" | $SUDO tee /etc/apt/sources.list.d/bookworm-backports.sources >/dev/null
+        printf 'Types: deb\nURIs: %s\nSuites: %s-backports\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+            "$mirror" "$codename" | $SUDO tee "/etc/apt/sources.list.d/$codename-backports.sources" >/dev/null
     fi
-    echo "install-deps: installing$need" >&2
-    $SUDO apt-get update -qq
-    if [ -n "$need" ]; then
-        # shellcheck disable=SC2086
-        $SUDO apt-get install -y -qq --no-install-recommends $need >/dev/null
-    fi
-    if [ "$qemu_missing" = 1 ]; then
-        echo "install-deps: installing qemu-user from bookworm-backports" >&2
-        $SUDO apt-get install -y -qq --no-install-recommends -t bookworm-backports \
-            qemu-user >/dev/null
-    fi
+    echo "install-deps: installing qemu-user from $codename-backports" >&2
+    install_packages -t "$codename-backports" qemu-user
 fi
 
 if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then

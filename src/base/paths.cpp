@@ -83,6 +83,13 @@ int AppendPathName(char* path, const char* name, std::size_t capacity) {
   return 1;
 }
 
+const char* PathFileName(const char* path) {
+  const char* name = path;
+  for (const char* p = path; *p != '\0'; p = NextCharacter(p))
+    if (*p == '\\') name = p + 1;
+  return name;
+}
+
 void StripBackslash(char* path) {
   PathScan scan = ScanPath(path);
   if (scan.length > 3 && EndsWithBackslash(scan)) path[scan.length - 1] = '\0';

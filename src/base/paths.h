@@ -25,6 +25,10 @@ int AppendBackslash(char* path, std::size_t capacity = PathBufferSize);
 int AppendPathName(char* path, const char* name,
                    std::size_t capacity = PathBufferSize);
 
+// The part of path after its last backslash (all of it when it has none),
+// found by characters of the ANSI code page.
+const char* PathFileName(const char* path);
+
 // Removes one trailing backslash from a path longer than three characters,
 // so a drive root such as C:\ keeps it.
 void StripBackslash(char* path);

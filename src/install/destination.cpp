@@ -5,26 +5,16 @@
 
 #include <cstring>
 
-#include "base/code_page.h"
 #include "base/file_io.h"
 #include "base/memory.h"
 #include "base/path_buffers.h"
 #include "base/paths.h"
+#include "install/shell_folder.h"
 #include "install/version_services.h"
 #include "package/file_list.h"
 
 namespace {
 
-// The text after the last backslash of path, all of it when it has none.
-// Only whole characters count: the second byte of a double-byte character
-// is never a backslash.
-const char* AfterLastBackslash(const char* path) {
-  const char* name = path;
-  for (const char* p = path; *p != '\0'; p = NextCharacter(p)) {
-    if (*p == '\\') name = p + 1;
-  }
-  return name;
-}
 
 // DestinationPath := directory, a backslash as AppendBackslash adds it, and
 // name. When that would pass 259 characters, DestinationTooLong, and
@@ -48,29 +38,18 @@ int PlaceName(const char* directory, const char* name) {
                                                  : DestinationNotInUse;
 }
 
-// The Windows directory, or the empty text when it cannot be had.
-void GetWindowsDirectoryPath(char* path) {
-  UINT length = GetWindowsDirectoryA(path, PathBufferSize);
+// The directory that GetWindowsDirectoryA or GetSystemDirectoryA gives, in
+// path (PathBufferSize bytes); the empty text when it cannot be had.
+void GetDirectory(UINT(WINAPI* get)(LPSTR, UINT), char* path) {
+  UINT length = get(path, PathBufferSize);
   if (length == 0 || length >= PathBufferSize) path[0] = '\0';
 }
 
-void GetSystemDirectoryPath(char* path) {
-  UINT length = GetSystemDirectoryA(path, PathBufferSize);
-  if (length == 0 || length >= PathBufferSize) path[0] = '\0';
-}
-
-// The Fonts folder of the shell into path (PathBufferSize bytes); 0 when the
-// shell cannot give it.
-int GetFontsDirectoryPath(char* path) {
-  LPITEMIDLIST list = nullptr;
-  if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_FONTS, &list))) return 0;
-  int found = SHGetPathFromIDListA(list, path) ? 1 : 0;
-  IMalloc* shellMalloc = nullptr;
-  if (SUCCEEDED(SHGetMalloc(&shellMalloc))) {
-    shellMalloc->Free(list);
-    shellMalloc->Release();  // result not looked at
-  }
-  return found;
+// Whether directory, a backslash and name fit in PathBufferSize. VerFindFileA
+// builds such paths for each directory it searches in buffers of that size
+// (Wine's without a bound check), and no file can lie at a longer path.
+bool FitsUnder(const char* directory, const char* name) {
+  return std::strlen(directory) + 1 + std::strlen(name) < PathBufferSize;
 }
 
 // The scratch buffers of a shared file's placement.
@@ -95,18 +74,23 @@ struct SharedFileBuffers {
 // directory when they name none), by its file name alone. The result is the
 // services' in-use answer when the copy that answer is about is the one at
 // that place: a file there that can be opened, or the reported current copy
-// when it is that very path.
+// when it is that very path. Without the services, or for a name too long to
+// lie in the directories they search, they count as reporting nothing.
 int PlaceSharedFile(const char* destinationName) {
   SharedFileBuffers buffers;
   if (!buffers.Allocate()) return PlaceName(InstallDir, destinationName);
-  const char* fileName = AfterLastBackslash(destinationName);
+  const char* fileName = PathFileName(destinationName);
   // The application directory, without a trailing backslash.
   CopyPath(DestinationPath, InstallDir);
   StripBackslash(DestinationPath);
-  GetWindowsDirectoryPath(buffers.windowsDir);
+  GetDirectory(GetWindowsDirectoryA, buffers.windowsDir);
+  GetDirectory(GetSystemDirectoryA, buffers.destinationDir);  // until the reply
 
   int inUse = 0;
-  if (const VersionServices* services = GetVersionServices()) {
+  const VersionServices* services = GetVersionServices();
+  if (services != nullptr && FitsUnder(buffers.windowsDir, fileName) &&
+      FitsUnder(DestinationPath, fileName) &&
+      FitsUnder(buffers.destinationDir, fileName)) {
     UINT currentLength = PathBufferSize;
     UINT destinationLength = PathBufferSize;
     DWORD found = services->verFindFile(
@@ -119,7 +103,7 @@ int PlaceSharedFile(const char* destinationName) {
     buffers.destinationDir[PathBufferSize - 1] = '\0';
   }
   if (buffers.destinationDir[0] == '\0')
-    GetSystemDirectoryPath(buffers.destinationDir);
+    GetDirectory(GetSystemDirectoryA, buffers.destinationDir);
   if (PlaceName(buffers.destinationDir, fileName) == DestinationTooLong)
     return DestinationTooLong;
 
@@ -143,17 +127,17 @@ int ResolveDestination(const FileRecord* record) {
     // Beside the setup file: its directory, up to its last backslash.
     char directory[PathBufferSize];
     CopyPath(directory, SetupFilePath);
-    directory[AfterLastBackslash(directory) - directory] = '\0';
+    directory[PathFileName(directory) - directory] = '\0';
     return PlaceName(directory, name);
   }
   char directory[PathBufferSize] = "";
   switch (record->destinationKind) {
     case DestWindowsDir:
-      GetWindowsDirectoryPath(directory);
+      GetDirectory(GetWindowsDirectoryA, directory);
       return PlaceName(directory, name);
     case DestFontsDir:
       // Without the shell's Fonts folder the file stays in InstallDir.
-      if (GetFontsDirectoryPath(directory)) return PlaceName(directory, name);
+      if (GetShellFolderPath(CSIDL_FONTS, directory)) return PlaceName(directory, name);
       return PlaceName(InstallDir, name);
     case DestSharedFile:
       return PlaceSharedFile(name);

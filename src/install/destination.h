@@ -11,7 +11,12 @@ enum DestinationResult : int {
   DestinationTooLong = -1,  // the path would pass 259 characters
 };
 
-// Writes the record's destination into DestinationPath. DestinationInUse
+// Writes the record's destination into DestinationPath: the destination
+// name under InstallDir, the Windows directory or the shell's Fonts folder
+// (InstallDir when the shell cannot give it) by the record's kind; beside the
+// setup file for an external file, whatever its kind; for a shared system
+// file, its file name alone under the directory that VerFindFileA names (the
+// system directory when it names none or cannot be had). DestinationInUse
 // only for a shared system file that the version services report in use.
 // A destination that would not fit its buffer gives DestinationTooLong, and
 // DestinationPath then holds as much of it as fits, cut at a character; the

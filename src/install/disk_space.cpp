@@ -1,5 +1,5 @@
-// Free space and cluster size, asked of the root of the drive that holds a
-// path (C:\Apps\Tool asks C:\), or of a share path as it stands.
+// Free space and cluster size, asked of the root of the drive or the share
+// that holds a path.
 //
 // The free space comes from GetDiskFreeSpaceExA where the system has it
 // (Windows 95 OSR2 and NT 4.0 on; looked up at run time, so the program
@@ -9,9 +9,9 @@
 
 #include <windows.h>
 
-#include "base/memory.h"
 #include "base/path_buffers.h"
 #include "base/paths.h"
+#include "install/disk_root.h"
 #include "install/space_arithmetic.h"
 
 namespace {
@@ -19,16 +19,13 @@ namespace {
 using GetDiskFreeSpaceExAFunction = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER,
                                                   PULARGE_INTEGER, PULARGE_INTEGER);
 
-// The root that the disk functions are asked about, in a zero-filled block
-// of the heap; null when none can be had. A share path stands whole.
+// The root of the path's drive or share in a zero-filled block of the heap;
+// null when none can be had.
 char* DriveRoot(const char* path) {
   char* root = static_cast<char*>(LocalAlloc(LMEM_ZEROINIT, PathBufferSize));
   if (root == nullptr) return nullptr;
   CopyPath(root, path);
-  if (!(root[0] == '\\' && root[1] == '\\') && root[0] != '\0' && root[1] == ':') {
-    root[2] = '\\';
-    root[3] = '\0';
-  }
+  CutToDiskRoot(root);
   return root;
 }
 
@@ -52,9 +49,10 @@ uint32_t FreeSpaceKB(const char* path) {
   if (root == nullptr) return UnknownFreeSpaceKB;
   uint32_t kb = UnknownFreeSpaceKB;
   HMODULE kernel = GetModuleHandleA("KERNEL32.DLL");
-  auto freeSpaceEx = kernel ? reinterpret_cast<GetDiskFreeSpaceExAFunction>(
-                                  GetProcAddress(kernel, "GetDiskFreeSpaceExA"))
-                            : nullptr;
+  auto freeSpaceEx =
+      kernel ? reinterpret_cast<GetDiskFreeSpaceExAFunction>(reinterpret_cast<void*>(
+                   GetProcAddress(kernel, "GetDiskFreeSpaceExA")))
+             : nullptr;
   ULARGE_INTEGER available, total, free;
   DiskGeometry geometry;
   if (freeSpaceEx != nullptr && freeSpaceEx(root, &available, &total, &free)) {

@@ -9,7 +9,9 @@ enum MakeDirectoriesResult : int {
 };
 
 // Creates every missing directory of path up to its last backslash (a name
-// behind it is not created), each made the current directory in turn: the
-// process's current directory is left in the last one made current, after
-// a full success the deepest.
+// behind it is not created; a path without any backslash is taken whole as
+// a directory), each made the current directory in turn: the process's
+// current directory is left in the last one made current, after a full
+// success the deepest. On a share (\\server\share\...) the walk begins
+// behind the share's root, which is only made current.
 int MakeDirectories(const char* path);

@@ -1,6 +1,8 @@
-// Whether the whole file list can be installed into InstallDir: every
-// existing destination that will be overwritten can be written, and the
-// drive has room for what the installation adds.
+// Whether the whole file list can be installed into InstallDir: no existing
+// destination that will be overwritten stays read-only (judged by its
+// attributes, as the check has always done; the installing step still
+// reports a file that cannot be written), and the drive has room for what
+// the installation adds.
 #pragma once
 
 #include <cstdint>

@@ -20,13 +20,13 @@ constexpr std::size_t QuestionBufferSize = 2048;
 // The version resource of the existing file and what it is compared with.
 struct VersionCheck {
   const VersionServices* services;
-  void* info;          // the file's version resource
-  char* question;      // QuestionBufferSize bytes
-  const FileVersionPart* record;
+  void* info;                     // the file's version resource
+  char* question;                 // QuestionBufferSize bytes
+  const FileVersionPart* record;  // the record's version and language
 };
 
 // Asks message (6, number) about DestinationPath; true when the answer is
-// Yes. The text is data: its one "%s" is filled, nothing else is read from it.
+// Yes. The text is data, never a format: its first "%s" takes the path.
 bool AskAboutDestination(const VersionCheck& check, int number, unsigned type) {
   FillTextDirective(check.question, QuestionBufferSize,
                     GetGroupString(MessageGroup, number), 's', DestinationPath);

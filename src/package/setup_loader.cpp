@@ -291,18 +291,20 @@ int LoadSetupData() {
       continue;  // nothing to process, nothing to skip
     }
     uint32_t bodyStart = TellFile(file);
-    uint64_t blockEnd = uint64_t(bodyStart) + header.blockSize;
-    if (bodyStart == SeekFailed || blockEnd > MaxSeekOffset) {
-      // A size that wraps around would lead the walk back to an earlier
-      // block, and round again for ever; an end at 2 GB or beyond cannot be
-      // reached by a seek: the chain is damaged.
+    if (bodyStart == SeekFailed) {
       walk.status = BodyReadError;
       break;
     }
+    // Counted in 64 bits: a size that wrapped around would lead the walk
+    // back to an earlier block, and round again for ever.
+    uint64_t blockEnd = uint64_t(bodyStart) + header.blockSize;
     bool goOn = LoadBlock(file, header, &walk);
     if (walk.status != 0 || !goOn) break;
-    if (SeekFromStart(file, uint32_t(blockEnd)) != blockEnd) {
-      // The walk would read the body as the next header.
+    // An end at 2 GB or beyond cannot be reached by the seek (its distance
+    // is signed), and the walk would read the body as the next header: the
+    // chain is damaged. The file-data block, which ends the walk, may reach
+    // further.
+    if (blockEnd > MaxSeekOffset || SeekFromStart(file, uint32_t(blockEnd)) != blockEnd) {
       walk.status = BodyReadError;
       break;
     }

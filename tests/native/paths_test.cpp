@@ -140,6 +140,14 @@ TEST(PathRules, StepByCharactersOfADoubleByteCodePage) {
   });
 }
 
+TEST(PathFileName, ThePartAfterTheLastBackslash) {
+  EXPECT_STREQ("ABC.TTF", PathFileName("C:\\WINDOWS\\FONTS\\ABC.TTF"));
+  EXPECT_STREQ("NAME", PathFileName("NAME"));
+  EXPECT_STREQ("", PathFileName("C:\\DIR\\"));
+  UnderCodePage japanese(932);
+  EXPECT_STREQ(DBCS_TABLE ".TXT", PathFileName("C:\\" DBCS_TABLE ".TXT"));
+}
+
 TEST(PathRules, ASingleByteCodePageReadsTheSameBytesAsBytes) {
   // Under 1252, 0x95 is a character of its own and 0x5C a backslash.
   char path[PathBufferSize] = "C:\\" DBCS_TABLE;

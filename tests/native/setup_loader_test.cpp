@@ -400,6 +400,23 @@ TEST_F(SetupLoaderTest, ABlockEndingBeyondTwoGigabytesDamagesTheChain) {
   EXPECT_TRUE(ShownMessages.empty());
 }
 
+// A setup file of up to 4 GB: its file data may reach beyond 2 GB, since the
+// walk ends with the file-data block and never seeks behind it. (A sparse
+// file: no disk space is taken.)
+TEST_F(SetupLoaderTest, FileDataMayReachBeyondTwoGigabytes) {
+  const uint64_t length = 0x90000000u;  // 2.25 GB
+  SetupFile f;
+  uint32_t dataStart = uint32_t(f.bytes().size()) + BlockHeaderSize;
+  uint32_t declared = uint32_t(length - dataStart - 4);
+  f.Block(BlockFileData, U32Body(declared), 0, int64_t(declared) + 4);
+  ASSERT_EQ(0, Load(f.bytes()));  // cut short: incomplete
+  ASSERT_EQ(0, truncate(SetupFilePath, off_t(length)));
+  ShownMessages.clear();
+  EXPECT_EQ(1, LoadSetupData());
+  EXPECT_EQ(dataStart, FileDataStart);
+  EXPECT_EQ(declared, VolumeDataSize);
+}
+
 // The completeness test counts in 64 bits: a declared data size near 4 GB
 // does not wrap around to an end inside the file.
 TEST_F(SetupLoaderTest, ADataSizeThatWrapsIn32BitsIsIncomplete) {

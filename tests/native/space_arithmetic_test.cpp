@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "install/disk_root.h"
+
 namespace {
 
 constexpr uint64_t KB = 1024;
@@ -106,6 +110,29 @@ TEST(SpaceNeeded, SumsPast32BitsDoNotWrapIntoEnoughSpace) {
   EXPECT_FALSE(SpaceSuffices(needed, 0x00C00000u));  // 12 GB free < 4 + 8 GB
   EXPECT_TRUE(SpaceSuffices(needed, 0x00C00001u));
   EXPECT_TRUE(SpaceSuffices(needed, LargestFreeSpaceKB));
+}
+
+TEST(DiskRoot, TheDriveOrTheShareThatHoldsThePath) {
+  struct Case {
+    const char* path;
+    const char* root;
+  };
+  const Case cases[] = {
+      {"C:\\Apps\\Tool\\", "C:\\"},
+      {"D:", "D:\\"},
+      {"D:\\Games\\New", "D:\\"},
+      {"\\\\server\\share\\Apps\\Tool", "\\\\server\\share\\"},
+      {"\\\\server\\share", "\\\\server\\share\\"},
+      {"\\\\server\\share\\", "\\\\server\\share\\"},
+      {"Apps", "Apps"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    char path[260];
+    std::strcpy(path, c.path);
+    CutToDiskRoot(path);
+    EXPECT_STREQ(c.root, path) << c.path;
+  }
 }
 
 }  // namespace

@@ -15,15 +15,13 @@ std::string WindowText(HWND window) {
   return text;
 }
 
-// The button drawn as the default push button, else the dialog's default
-// identifier; 0 when the box has neither.
+// The button drawn as the default push button; 0 when none is.
 int DefaultButton(HWND box, const std::vector<int>& buttons) {
   for (int id : buttons) {
     LONG style = GetWindowLongA(GetDlgItem(box, id), GWL_STYLE);
     if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) return id;
   }
-  LRESULT defaultId = SendMessageA(box, DM_GETDEFID, 0, 0);
-  return HIWORD(defaultId) == DC_HASDEFID ? LOWORD(defaultId) : 0;
+  return 0;
 }
 
 // The MB_ICON flag whose system icon a static control of the box shows.
@@ -83,6 +81,8 @@ LRESULT CALLBACK MessageBoxAnswerer::HookProc(int code, WPARAM wParam,
     if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() &&
         IsDialogBox(window) && GetDlgItem(window, MessageBoxTextId) != nullptr)
       Current->OnActivate(window);
+  } else if (code == HCBT_DESTROYWND && Current != nullptr) {
+    Current->OnDestroy(reinterpret_cast<HWND>(wParam));
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -99,7 +99,6 @@ void MessageBoxAnswerer::OnActivate(HWND box) {
   for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
     if (GetDlgItem(box, id) != nullptr) seen.buttons.push_back(id);
   }
-  seen.defaultButton = DefaultButton(box, seen.buttons);
   seen.icon = BoxIcon(box);
   if (!answers_.empty()) {
     seen.answer = answers_.front();
@@ -117,6 +116,15 @@ void MessageBoxAnswerer::OnActivate(HWND box) {
   seen_.push_back(seen);
   PostMessageA(box, WM_COMMAND, MAKEWPARAM(seen.answer, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(box, seen.answer)));
+}
+
+void MessageBoxAnswerer::OnDestroy(HWND window) {
+  // The box marks its default button only after it is first activated (its
+  // initial focus activates it); by its end the mark is there.
+  auto box = std::find(handled_.begin(), handled_.end(), window);
+  if (box == handled_.end()) return;
+  SeenMessageBox& seen = seen_[std::size_t(box - handled_.begin())];
+  seen.defaultButton = DefaultButton(window, seen.buttons);
 }
 
 std::string Describe(const std::vector<SeenMessageBox>& seen) {

@@ -41,6 +41,7 @@ class MessageBoxAnswerer {
  private:
   static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam);
   void OnActivate(HWND box);
+  void OnDestroy(HWND window);
 
   HHOOK hook_ = nullptr;
   std::deque<int> answers_;

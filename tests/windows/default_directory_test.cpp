@@ -7,14 +7,13 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "base/path_buffers.h"
 #include "base/paths.h"
 #include "install/default_directory.h"
 #include "install/root_keys.h"
 #include "package/setup_data.h"
-#include "support/process.h"
+#include "support/dbcs_path_cases.h"
 #include "support/registry.h"
 #include "support/scratch_dir.h"
 
@@ -81,16 +80,46 @@ char MissingDrive() {
   return 0;
 }
 
-bool WriteRegValue(const std::string& name, DWORD type, const std::string& data) {
-  HKEY key;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, TestKey, 0, nullptr, 0, KEY_WRITE,
-                      nullptr, &key, nullptr) != ERROR_SUCCESS)
+// Writes a value of exactly the given bytes under HKEY_CURRENT_USER\key.
+// RegSetValueExA adds a terminator to text whose data is followed by one in
+// memory, so a non-zero byte stands behind the data.
+bool WriteRegValue(const std::string& key, const std::string& name, DWORD type,
+                   const std::string& data) {
+  HKEY k;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE,
+                      nullptr, &k, nullptr) != ERROR_SUCCESS)
     return false;
-  LONG r = RegSetValueExA(key, name.c_str(), 0, type,
-                          reinterpret_cast<const BYTE*>(data.data()),
+  const std::string bytes = data + 'Z';
+  LONG r = RegSetValueExA(k, name.c_str(), 0, type,
+                          reinterpret_cast<const BYTE*>(bytes.data()),
                           DWORD(data.size()));
-  RegCloseKey(key);
+  RegCloseKey(k);
   return r == ERROR_SUCCESS;
+}
+
+bool DeleteRegValue(const std::string& key, const std::string& name) {
+  HKEY k;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_WRITE, &k) != ERROR_SUCCESS)
+    return false;
+  LONG r = RegDeleteValueA(k, name.c_str());
+  RegCloseKey(k);
+  return r == ERROR_SUCCESS;
+}
+
+// A registry value of the given type and bytes, and the directory that
+// comes of it.
+struct ValueCase {
+  const char* name;
+  DWORD type;
+  std::string data;
+  std::string expected;
+};
+
+// Fills the stack below the caller with non-zero bytes, so that a buffer of
+// a function called next at the same depth holds no terminator by chance.
+__attribute__((noinline)) void DirtyStack() {
+  volatile char dirt[16384];
+  for (std::size_t i = 0; i < sizeof dirt; ++i) dirt[i] = 'Z';
 }
 
 // Where the recorded directory comes from in a table run.
@@ -166,10 +195,12 @@ class DefaultDirectoryTest : public ::testing::Test {
     }
   }
 
-  // ResolveDefaultDirectory with the default text of the setup data.
+  // ResolveDefaultDirectory with the default text of the setup data; the
+  // stack it runs on holds no zero bytes.
   std::string Resolve(const std::string& defaultText) {
     EXPECT_LT(defaultText.size(), PathBufferSize);
     CopyPath(InstallDir, defaultText.c_str());
+    DirtyStack();
     ResolveDefaultDirectory();
     return InstallDir;
   }
@@ -177,7 +208,7 @@ class DefaultDirectoryTest : public ::testing::Test {
   GuardedPath installDir_;
   GuardedPath tempFilePath_;
   ScratchDir scratch_;
-  std::string root_;  // the scratch directory, spelled as stored
+  std::string root_;  // the scratch directory (Wine spells it as stored)
   std::string savedDir_;
   std::string iniFile_, iniSection_, iniKey_;
 };
@@ -191,7 +222,9 @@ TEST(RootKeys, IndexSelectsTheRootAndAnyOtherGivesCurrentUser) {
                {4, HKEY_CURRENT_USER},  {0xFFFFFFFFu, HKEY_CURRENT_USER}};
   for (const auto& c : cases) {
     EXPECT_EQ(c.root, RootKeyForIndex(c.index)) << "index " << c.index;
-    if (c.index < 4) EXPECT_EQ(c.root, RootKeyTable[c.index]);
+    if (c.index < 4) {
+      EXPECT_EQ(c.root, RootKeyTable[c.index]);
+    }
   }
 }
 
@@ -267,12 +300,14 @@ TEST_F(DefaultDirectoryTest, RegistryWithoutDirectoryGivesDefaultTextNotIni) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(DeleteRegTree(HKEY_CURRENT_USER, TestKey));
-    if (c.otherValue != nullptr)
+    if (c.otherValue != nullptr) {
       ASSERT_TRUE(WriteRegString(HKEY_CURRENT_USER, TestKey, c.otherValue,
                                  root_ + "\\Apps"));
-    if (c.recordedValue != nullptr)
+    }
+    if (c.recordedValue != nullptr) {
       ASSERT_TRUE(WriteRegString(HKEY_CURRENT_USER, TestKey, ValueName,
                                  c.recordedValue));
+    }
     WriteIni(root_ + "\\Apps");
     UseIni();
     UseRegistry(ValueName);
@@ -331,6 +366,62 @@ TEST_F(DefaultDirectoryTest, RecordedShortFormComesBackLong) {
   }
 }
 
+// Redirects HKEY_LOCAL_MACHINE of this process to HKEY_CURRENT_USER\key
+// for the lifetime of the object.
+class ScopedMachineRedirect {
+ public:
+  explicit ScopedMachineRedirect(const std::string& key) {
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0,
+                        KEY_ALL_ACCESS, nullptr, &key_, nullptr) != ERROR_SUCCESS)
+      key_ = nullptr;
+    else if (RegOverridePredefKey(HKEY_LOCAL_MACHINE, key_) == ERROR_SUCCESS)
+      active_ = true;
+  }
+  ~ScopedMachineRedirect() {
+    if (active_) RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+    if (key_ != nullptr) RegCloseKey(key_);
+  }
+  ScopedMachineRedirect(const ScopedMachineRedirect&) = delete;
+  ScopedMachineRedirect& operator=(const ScopedMachineRedirect&) = delete;
+  bool Active() const { return active_; }
+
+ private:
+  HKEY key_ = nullptr;
+  bool active_ = false;
+};
+
+// ProgramFilesDir is taken as text whatever its type, but it must fit the
+// buffer with a terminator, and data without one is terminated; otherwise
+// the folder is empty. HKEY_LOCAL_MACHINE is redirected, for this process
+// only, to a key under the test key.
+TEST_F(DefaultDirectoryTest, ProgramFilesValueIsTextThatFits) {
+  const std::string machine = std::string(TestKey) + "\\Machine";
+  const std::string versionKey =
+      machine + "\\Software\\Microsoft\\Windows\\CurrentVersion";
+  const std::string folder = "C:\\Quenlat Programs";
+  const ValueCase cases[] = {
+      {"text", REG_SZ, folder + '\0', folder + "\\Tools"},
+      {"binary without terminator", REG_BINARY, folder, folder + "\\Tools"},
+      {"text without terminator", REG_SZ, folder, folder + "\\Tools"},
+      // Fits the buffer, but not with "\\Tools" behind it.
+      {"259 bytes without terminator", REG_BINARY, std::string(259, 'p'), ""},
+      {"260 bytes without terminator", REG_BINARY, std::string(260, 'p'), "Tools"},
+      {"text of 300 characters", REG_SZ, std::string(300, 'p') + '\0', "Tools"},
+  };
+  ScopedMachineRedirect redirect(machine);
+  ASSERT_TRUE(redirect.Active());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteRegValue(versionKey, "ProgramFilesDir", c.type, c.data));
+    EXPECT_EQ(c.expected, Resolve("#Program Files#\\Tools"));
+  }
+  ASSERT_TRUE(WriteRegString(HKEY_CURRENT_USER, versionKey, "Other", folder));
+  ASSERT_TRUE(DeleteRegValue(versionKey, "ProgramFilesDir"));
+  EXPECT_EQ("Tools", Resolve("#Program Files#\\Tools")) << "without the value";
+  ASSERT_TRUE(DeleteRegTree(HKEY_CURRENT_USER, versionKey));
+  EXPECT_EQ("Tools", Resolve("#Program Files#\\Tools")) << "without the key";
+}
+
 // The recorded value must be text that fits the buffer with its terminator:
 // anything else counts as not recorded. TempFilePath holds a longer,
 // existing directory beforehand, so a value that is not terminated where
@@ -342,12 +433,7 @@ TEST_F(DefaultDirectoryTest, RecordedValueMustBeTextThatFits) {
   };
   const std::string fallback = WindowsDir() + "\\Default";
   const std::string appsDir = root_ + "\\Apps";
-  const struct {
-    const char* name;
-    DWORD type;
-    std::string data;
-    std::string expected;
-  } cases[] = {
+  const ValueCase cases[] = {
       {"text of 300 characters", REG_SZ, padded(300) + '\0', fallback},
       {"text of 260 characters", REG_SZ, padded(260) + '\0', fallback},
       {"260 bytes without terminator", REG_SZ, padded(260), fallback},
@@ -362,7 +448,7 @@ TEST_F(DefaultDirectoryTest, RecordedValueMustBeTextThatFits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EnterRoot();
-    ASSERT_TRUE(WriteRegValue(ValueName, c.type, c.data));
+    ASSERT_TRUE(WriteRegValue(TestKey, ValueName, c.type, c.data));
     UseRegistry(ValueName);
     CopyPath(TempFilePath, (appsDir + "\\Tool").c_str());
     EXPECT_EQ(c.expected, Resolve("#Windows#\\Default"));
@@ -524,6 +610,43 @@ TEST_F(DefaultDirectoryTest, LongFormLongerThan259CharactersLeavesThePath) {
   Record(Source::Registry, tooLongShort);
   EXPECT_EQ(tooLongShort, Resolve("#Windows#\\Default"));
   EXPECT_TRUE(SameDirectoryText(tooLongShort, CurrentDir())) << CurrentDir();
+
+  EnterRoot();  // RemoveTree cannot reach paths this long
+  for (const std::string* dir : {&fits, &tooLong})
+    EXPECT_TRUE(RemoveDirectoryW((L"\\\\?\\" + Wide(*dir)).c_str()));
+}
+
+// Under the Japanese code page 932 the cut removes whole characters and a
+// path is split at real backslashes only, never at a second byte 0x5C.
+// Runs when the test program is started under a Japanese locale
+// (SETUP_TEST_LOCALE=ja_JP.UTF-8 tests/wine/run.sh ...).
+TEST_F(DefaultDirectoryTest, DoubleByteCharactersAreCutAndSplitWhole) {
+  if (GetACP() != 932) GTEST_SKIP() << "needs the Japanese ANSI code page 932";
+  // 0x95 0x95: a character whose second byte is a lead byte as well.
+  const std::string table = root_ + "\\" DBCS_TABLE, seal = root_ + "\\\x95\x95";
+  for (const std::string& dir : {table, table + "\\Tool", seal})
+    ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr)) << dir;
+  const struct {
+    std::string recorded;
+    std::string expected;
+  } cases[] = {
+      {table + "\\TOOL\\Gone", table + "\\Tool"},
+      {table + DBCS_TABLE, table},
+      {table + DBCS_SO "\\Tool", table},
+      {table + "\\", table},
+      {seal + "A", seal},
+      {seal + "\x95\x95\\Tool", seal},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.recorded);
+    EnterRoot();
+    Record(Source::Registry, c.recorded);
+    EXPECT_EQ(c.expected, Resolve("#Windows#\\Default"));
+  }
+  GuardedPath path;
+  CopyPath(path.bytes, (table + "\\TOOL").c_str());
+  ExpandLongPath(path.bytes);
+  EXPECT_EQ(table + "\\Tool", std::string(path.bytes));
 }
 
 }  // namespace

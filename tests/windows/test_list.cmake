@@ -2,7 +2,10 @@
 set(SETUP_WINDOWS_TESTS
   default_directory_tests
   destination_tests
+  font_registration_tests
   harness_tests
   loader_tests
   package_tests
+  reboot_replace_tests
+  shortcuts_tests
   space_check_tests)

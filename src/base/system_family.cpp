@@ -1,0 +1,3 @@
+#include "base/system_family.h"
+
+int32_t IsNtFamily;

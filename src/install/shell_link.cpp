@@ -1,0 +1,63 @@
+#include "install/shell_link.h"
+
+#include <windows.h>
+#include <objidl.h>
+#include <shlobj.h>
+
+#include "base/code_page.h"
+#include "base/path_buffers.h"
+#include "base/paths.h"
+
+namespace {
+
+// Cuts path at its last backslash, which goes too; false when it has none.
+// Only whole characters count: the second byte of a double-byte character
+// is never a backslash.
+bool CutAtLastBackslash(char* path) {
+  char* last = nullptr;
+  for (char* p = path; *p != '\0'; p = const_cast<char*>(NextCharacter(p)))
+    if (*p == '\\') last = p;
+  if (last == nullptr) return false;
+  *last = '\0';
+  return true;
+}
+
+// Saves the link through its IPersistFile under linkPath.
+HRESULT SaveLink(IShellLinkA* link, const char* linkPath) {
+  IPersistFile* file = nullptr;
+  HRESULT result = link->QueryInterface(IID_IPersistFile,
+                                        reinterpret_cast<void**>(&file));
+  if (FAILED(result)) return result;
+  WCHAR widePath[PathBufferSize];
+  if (MultiByteToWideChar(CP_ACP, 0, linkPath, -1, widePath, PathBufferSize) == 0)
+    result = E_INVALIDARG;  // longer than a path can be: nothing is saved
+  else
+    result = file->Save(widePath, TRUE);
+  file->Release();  // result not looked at
+  return result;
+}
+
+}  // namespace
+
+int CreateShellLink(const char* target, const char* linkPath,
+                    const char* arguments, int iconIndex) {
+  IShellLinkA* link = nullptr;
+  HRESULT result =
+      CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                       IID_IShellLinkA, reinterpret_cast<void**>(&link));
+  if (FAILED(result)) return result;
+
+  /* result not looked at */ link->SetPath(target);
+  char workingDirectory[PathBufferSize];
+  CopyPath(workingDirectory, target);
+  if (CutAtLastBackslash(workingDirectory))
+    /* result not looked at */ link->SetWorkingDirectory(workingDirectory);
+  if (arguments != nullptr && arguments[0] != '\0')
+    /* result not looked at */ link->SetArguments(arguments);
+  if (iconIndex != 0)
+    /* result not looked at */ link->SetIconLocation(target, iconIndex);
+
+  result = SaveLink(link, linkPath);
+  link->Release();  // result not looked at
+  return result;
+}
