@@ -4,8 +4,10 @@ set(SETUP_WINDOWS_TESTS
   destination_tests
   font_registration_tests
   harness_tests
+  install_file_tests
   loader_tests
   package_tests
   reboot_replace_tests
   shortcuts_tests
-  space_check_tests)
+  space_check_tests
+  wizard_look_tests)

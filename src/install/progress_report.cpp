@@ -1,0 +1,3 @@
+#include "install/progress_report.h"
+
+ProgressReport InstallProgress;
