@@ -63,7 +63,13 @@ MessageBoxAnswerer::~MessageBoxAnswerer() {
 }
 
 MessageBoxAnswerer& MessageBoxAnswerer::Answer(int button) {
+  return Answer(button, nullptr);
+}
+
+MessageBoxAnswerer& MessageBoxAnswerer::Answer(int button,
+                                               std::function<void()> action) {
   answers_.push_back(button);
+  actions_.push_back(std::move(action));
   return *this;
 }
 
@@ -103,6 +109,9 @@ void MessageBoxAnswerer::OnActivate(HWND box) {
   if (!answers_.empty()) {
     seen.answer = answers_.front();
     answers_.pop_front();
+    std::function<void()> action = std::move(actions_.front());
+    actions_.pop_front();
+    if (action) action();
   } else {
     seen.expected = false;
     seen.answer = IDOK;

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ class MessageBoxAnswerer {
 
   // Queues the button that the next box is answered with.
   MessageBoxAnswerer& Answer(int button);
+  // The same, and calls action when that box appears, before it is answered
+  // (what a user changes before pressing the button: a file released, a disk
+  // inserted).
+  MessageBoxAnswerer& Answer(int button, std::function<void()> action);
   const std::vector<SeenMessageBox>& Seen() const { return seen_; }
   // Answers queued but not used yet.
   std::size_t Pending() const { return answers_.size(); }
@@ -45,6 +50,7 @@ class MessageBoxAnswerer {
 
   HHOOK hook_ = nullptr;
   std::deque<int> answers_;
+  std::deque<std::function<void()>> actions_;  // one per answer, may be empty
   std::vector<SeenMessageBox> seen_;
   std::vector<HWND> handled_;
 };

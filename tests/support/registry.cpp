@@ -69,4 +69,37 @@ bool DeleteRegTree(HKEY root, const std::string& key) {
   return true;
 }
 
+namespace {
+std::wstring Widened(const std::string& ascii) {
+  return std::wstring(ascii.begin(), ascii.end());
+}
+}  // namespace
+
+SavedRegValue::SavedRegValue(HKEY root, const std::string& key,
+                             const std::string& name)
+    : root_(root), key_(Widened(key)), name_(Widened(name)) {
+  HKEY k;
+  if (RegOpenKeyExW(root_, key_.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return;
+  DWORD size = 0;
+  if (RegQueryValueExW(k, name_.c_str(), nullptr, &type_, nullptr, &size) ==
+      ERROR_SUCCESS) {
+    bytes_.resize(size);
+    existed_ = RegQueryValueExW(k, name_.c_str(), nullptr, &type_, bytes_.data(),
+                                &size) == ERROR_SUCCESS;
+    bytes_.resize(size);
+  }
+  RegCloseKey(k);
+}
+
+SavedRegValue::~SavedRegValue() {
+  HKEY k;
+  if (RegOpenKeyExW(root_, key_.c_str(), 0, KEY_SET_VALUE, &k) != ERROR_SUCCESS)
+    return;
+  if (existed_)
+    RegSetValueExW(k, name_.c_str(), 0, type_, bytes_.data(), DWORD(bytes_.size()));
+  else
+    RegDeleteValueW(k, name_.c_str());
+  RegCloseKey(k);
+}
+
 }  // namespace testsupport

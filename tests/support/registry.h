@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -16,5 +17,24 @@ bool WriteRegString(HKEY root, const std::string& key, const std::string& name,
                     const std::string& value);
 // Deletes the key with all its subkeys; true when it is gone afterwards.
 bool DeleteRegTree(HKEY root, const std::string& key);
+
+// A value saved with its type and bytes when the object is made, and put
+// back when it goes (deleted when it did not exist), for tests that change
+// values of the system such as PendingFileRenameOperations. The bytes go
+// through the wide functions, unconverted.
+class SavedRegValue {
+ public:
+  SavedRegValue(HKEY root, const std::string& key, const std::string& name);
+  ~SavedRegValue();
+  SavedRegValue(const SavedRegValue&) = delete;
+  SavedRegValue& operator=(const SavedRegValue&) = delete;
+
+ private:
+  HKEY root_;
+  std::wstring key_, name_;
+  bool existed_ = false;
+  DWORD type_ = REG_NONE;
+  std::vector<BYTE> bytes_;
+};
 
 }  // namespace testsupport

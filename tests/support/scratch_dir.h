@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -23,6 +24,10 @@ class ScratchDir {
  private:
   std::string path_;
 };
+
+// The names in a directory (without "." and ".."), in the order the system
+// lists them; none when it does not exist.
+std::vector<std::string> DirectoryNames(const std::string& directory);
 
 // Removes a directory tree; clears read-only attributes on the way.
 void RemoveTree(const std::string& path);

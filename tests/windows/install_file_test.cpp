@@ -1,1 +1,860 @@
+// Installing one file per call under Wine: a real setup file whose data
+// stream holds stored-block streams, real destinations, the real registry
+// and shell, and message boxes answered by the hook.
+#include "install/install_file.h"
+
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/checksum.h"
+#include "base/install_state.h"
+#include "base/page_state.h"
+#include "base/paths.h"
+#include "base/system_family.h"
+#include "install/progress_report.h"
+#include "package/data_volumes.h"
+#include "package/setup_messages.h"
+#include "setup_data_fixture.h"
+#include "support/bit_writer.h"
+#include "support/message_box_answerer.h"
+#include "support/process.h"
+#include "support/registry.h"
+#include "support/scratch_dir.h"
+
+namespace {
+using namespace testsupport;
+using Bytes = std::vector<uint8_t>;
+using Names = std::vector<std::string>;
+
+constexpr uint32_t ProgramPartSize = 300;
+const char SharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+const char SessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
+const char PendingValue[] = "PendingFileRenameOperations";
+
+std::string AsString(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+Bytes U32(uint32_t v) {
+  return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+}
+
+Bytes Pattern(std::size_t n, uint8_t seed) {
+  Bytes b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = uint8_t(i * 7 + i / 251 + seed);
+  return b;
+}
+
+std::string Unique(const std::string& stem) {
+  static unsigned counter;
+  return stem + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+}
+
+// The runner's fixtures folder (made by a root run of tests/wine/start.sh);
+// empty without one.
+std::string RunnerFixtures() {
+  const char* root = std::getenv("SETUP_WINE_ROOT");
+  if (root == nullptr) return "";
+  std::string folder = std::string("Z:") + root + "/fixtures";
+  std::replace(folder.begin(), folder.end(), '/', '\\');
+  return folder;
+}
+
+// A folder of the shell (the Windows directory, the desktop, Fonts), asked
+// another way than the program asks.
+std::string ShellFolder(int csidl) {
+  char path[MAX_PATH] = "";
+  SHGetFolderPathA(nullptr, csidl, nullptr, 0, path);
+  return path;
+}
+
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Writes a file outside the scratch directory; true when all was written.
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  BOOL ok = WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  return ok && written == bytes.size();
+}
+
+bool IsReadOnly(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+// The names in a directory, sorted; none when it does not exist.
+Names Listing(const std::string& directory) {
+  Names names = DirectoryNames(directory);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A file held open by another handle: without any sharing, shared for
+// reading only, or with every sharing including deletion.
+struct HeldFile {
+  HeldFile(const std::string& path, DWORD share) {
+    if (path.empty()) return;
+    handle = CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+    EXPECT_NE(INVALID_HANDLE_VALUE, handle) << path;
+  }
+  ~HeldFile() { Release(); }
+  void Release() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
+  }
+  HANDLE handle = INVALID_HANDLE_VALUE;
+};
+
+// A directory of the Windows directory for the files of kinds that go
+// there, removed with its content.
+struct WindowsSubdirectory {
+  WindowsSubdirectory() : name(Unique("qsinst")), path(ShellFolder(CSIDL_WINDOWS) + "\\" + name) {
+    CreateDirectoryA(path.c_str(), nullptr);
+  }
+  ~WindowsSubdirectory() { RemoveTree(path); }
+  std::string name;
+  std::string path;
+};
+
+// The replacements scheduled for the next start, as Wine keeps them (the NT
+// family's registry value): the raw strings, \0-separated.
+std::string PendingRenames() {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SessionManagerKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return "";
+  std::vector<char> data(65536);
+  DWORD type = 0, size = DWORD(data.size());
+  LONG r = RegQueryValueExA(key, PendingValue, nullptr, &type,
+                            reinterpret_cast<BYTE*>(data.data()), &size);
+  RegCloseKey(key);
+  return r == ERROR_SUCCESS ? std::string(data.data(), size) : "";
+}
+
+// The entry of a replacement of target by source in PendingRenames.
+std::string PendingReplacement(const std::string& source, const std::string& target) {
+  return std::string("\\??\\") + source + '\0' + "!\\??\\" + target + '\0';
+}
+
+// The file's use count under SharedDLLs; false when it has none.
+bool SharedCount(const std::string& path, DWORD* count) {
+  return ReadRegDword(HKEY_LOCAL_MACHINE, SharedDllsKey, path, count);
+}
+
+void SetSharedCount(const std::string& path, DWORD count) {
+  HKEY key;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, SharedDllsKey, 0,
+                                         KEY_SET_VALUE, &key));
+  RegSetValueExA(key, path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count),
+                 sizeof count);
+  RegCloseKey(key);
+}
+
+void DeleteSharedCount(const std::string& path) {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SharedDllsKey, 0, KEY_SET_VALUE, &key) !=
+      ERROR_SUCCESS)
+    return;
+  RegDeleteValueA(key, path.c_str());
+  RegCloseKey(key);
+}
+
+// The SharedDLLs key, which a fresh prefix lacks: made for a test and
+// removed afterwards when it was made.
+struct SharedDllsKeyPresent {
+  SharedDllsKeyPresent() {
+    HKEY key = nullptr;
+    EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, SharedDllsKey, 0, nullptr,
+                                             0, KEY_READ, nullptr, &key, &disposition));
+    RegCloseKey(key);
+  }
+  ~SharedDllsKeyPresent() {
+    if (disposition == REG_CREATED_NEW_KEY) RegDeleteKeyA(HKEY_LOCAL_MACHINE, SharedDllsKey);
+  }
+  DWORD disposition = 0;
+};
+
+// A record and the bytes it has in the data stream.
+struct Entry {
+  RecordSpec record;
+  Bytes stream;
+};
+
+// The entry of a file with the given content, as the building tool makes
+// it: a stream of stored blocks, and the content's checksum combined with
+// the integrity value of the program part it was built for.
+Entry FileEntry(const std::string& name, const Bytes& content, uint8_t kind = DestInstallDir,
+                uint32_t builtIntegrity = 0) {
+  Entry entry;
+  entry.record.destinationKind = kind;
+  entry.record.strings[DestinationNameString] = name;
+  entry.record.unpackedSize = uint32_t(content.size());
+  entry.record.checksum =
+      ComputeChecksum(content.data(), uint32_t(content.size()), 0) ^ builtIntegrity;
+  entry.stream = StoredBlocksStream(content);
+  entry.record.packedSize = uint32_t(entry.stream.size());
+  return entry;
+}
+
+// What the progress display was told.
+struct ProgressSeen {
+  Names files;
+  std::vector<int> percents;
+};
+ProgressSeen* Progress;
+void ShowFile(const char* path) { Progress->files.push_back(path); }
+void ShowPercent(int percent) { Progress->percents.push_back(percent); }
+
+class InstallFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(AllocatePathBuffers());
+    std::vector<std::string> group6(32);
+    group6[MessageSetupTitle] = "Example Setup";
+    group6[MessageCancelInstall] = "Cancel the installation?";
+    group6[ErrorNotReplaced] = "%s could not be replaced.";
+    group6[MessageInsertDisk] = "Please insert disk %d.";
+    group6[MessageNewerExists] = "A newer %s is installed. Replace it?";
+    LoadGroup(MessageGroup, group6);
+    CopyPath(InstallDir, app_.c_str());
+    VolumeHandle = InvalidFile;
+    VolumeNumber = 0;
+    PageResult = PageRunning;
+    SetupErrorCode = ErrorNone;
+    SetupIntegrityValue = 0;
+    RebootNeeded = 0;
+    DocumentRecord = RunAfterRecord = ScreenSaverRecord = nullptr;
+    Progress = &progress_;
+    InstallProgress = {ShowFile, ShowPercent};
+    DetectNtFamily();
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));  // for the shell links
+  }
+  void TearDown() override {
+    OleUninitialize();
+    InstallProgress = {};
+    Progress = nullptr;
+    if (VolumeHandle != InvalidFile) CloseFile(VolumeHandle);
+    VolumeHandle = InvalidFile;
+    SetupIntegrityValue = 0;
+    FreeLoadedData();
+    FreePathBuffers();
+  }
+
+  // Writes SETUP.EXE (a program part, the size word of volume 0, and the
+  // entries' streams back to back, of which only the first inSetup bytes
+  // when the rest is missing), loads the list and opens the data stream.
+  void Prepare(const std::vector<Entry>& entries, std::size_t inSetup = SIZE_MAX) {
+    Bytes data;
+    std::vector<RecordSpec> records;
+    for (const Entry& e : entries) {
+      data.insert(data.end(), e.stream.begin(), e.stream.end());
+      records.push_back(e.record);
+    }
+    data.resize(std::min(inSetup, data.size()));
+    Bytes file(ProgramPartSize, 'P');
+    Bytes size = U32(uint32_t(data.size()));
+    file.insert(file.end(), size.begin(), size.end());
+    file.insert(file.end(), data.begin(), data.end());
+    std::string path = dir_.WriteFile("SETUP.EXE", AsString(file));
+    CopyPath(SetupFilePath, path.c_str());
+    FileDataStart = ProgramPartSize;
+    VolumeDataSize = VolumeBytesLeft = uint32_t(data.size());
+    LoadFileList(records);
+    ASSERT_EQ(1, OpenDataStream());
+  }
+
+  // The results of InstallNextFile until the first 0, that 0 included.
+  std::vector<int> InstallAll() {
+    std::vector<int> results;
+    do results.push_back(InstallNextFile());
+    while (results.back() != 0 && results.size() < 100);
+    return results;
+  }
+
+  // Ends a case of a table: the data stream closed, the installation
+  // directory removed.
+  void EndCase() {
+    if (VolumeHandle != InvalidFile) CloseFile(VolumeHandle);
+    VolumeHandle = InvalidFile;
+    RemoveTree(app_);
+  }
+
+  std::string App(const std::string& name) const { return app_ + "\\" + name; }
+  std::string WriteApp(const std::string& name, const std::string& bytes) {
+    CreateDirectoryA(app_.c_str(), nullptr);
+    return dir_.WriteFile("app\\" + name, bytes);
+  }
+
+  ScratchDir dir_;
+  std::string app_ = dir_ / "app";
+  ProgressSeen progress_;
+};
+
+// ----- The main path ---------------------------------------------------------
+
+TEST_F(InstallFileTest, AnEmptyListEndsAtOnceAndTouchesNothing) {
+  Prepare({});
+  EXPECT_EQ(0, InstallNextFile());
+  EXPECT_EQ(ErrorNone, SetupErrorCode);
+  EXPECT_TRUE(progress_.files.empty());
+  EXPECT_TRUE(progress_.percents.empty());
+  EXPECT_EQ(Names{"SETUP.EXE"}, Listing(dir_.Path()));
+  EXPECT_EQ(ProgramPartSize + 4, TellFile(VolumeHandle));
+}
+
+TEST_F(InstallFileTest, EachCallWritesOneRecordAndReportsItsShare) {
+  Bytes a = Pattern(1000, 1), b = Pattern(5, 2), c = Pattern(130000, 3);  // 3 blocks
+  WriteApp("b.txt", "the old b");
+  Prepare({FileEntry("a.txt", a), FileEntry("b.txt", b), FileEntry("sub\\c.bin", c)});
+
+  EXPECT_EQ((std::vector<int>{1, 1, 1, 0}), InstallAll());
+  EXPECT_EQ(ErrorNone, SetupErrorCode);
+  EXPECT_EQ(FileStatusCreated, FileRecordAt(0)->status);
+  EXPECT_EQ(FileStatusReplaced, FileRecordAt(1)->status);
+  EXPECT_EQ(FileStatusCreated, FileRecordAt(2)->status);
+  EXPECT_EQ(AsString(a), ScratchDir::ReadFile(App("a.txt")));
+  EXPECT_EQ(AsString(b), ScratchDir::ReadFile(App("b.txt")));
+  EXPECT_EQ(AsString(c), ScratchDir::ReadFile(App("sub\\c.bin")));
+  EXPECT_EQ((Names{App("a.txt"), App("b.txt"), App("sub\\c.bin")}), progress_.files);
+  EXPECT_EQ((std::vector<int>{33, 66, 100}), progress_.percents);
+  EXPECT_EQ((Names{"a.txt", "b.txt", "sub"}), Listing(app_));  // no temporary file
+  EXPECT_EQ(0, RebootNeeded);
+  EXPECT_STREQ("", UninstallerPath);
+}
+
+TEST_F(InstallFileTest, RecordedFileTimesAreSetOnTheInstalledFile) {
+  Entry entry = FileEntry("dated.txt", Pattern(100, 4));
+  entry.record.recordFlags = FileHasTimes;
+  // 2001-02-03 04:05:06 UTC and two later times.
+  entry.record.times = {{0x3B0E7C00, 0x01C08D8C}, {0x4C000000, 0x01C11111},
+                        {0x5D000000, 0x01C22222}};
+  Prepare({entry});
+  EXPECT_EQ(1, InstallNextFile());
+  HANDLE file = CreateFileA(App("dated.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  FILETIME creation, access, write;
+  ASSERT_TRUE(GetFileTime(file, &creation, &access, &write));
+  CloseHandle(file);
+  EXPECT_EQ(0x01C22222u, write.dwHighDateTime);
+  EXPECT_EQ(0x5D000000u, write.dwLowDateTime);
+  // The access time is set as well, but the check reads the file after it
+  // (Wine's files keep no creation time of their own).
+}
+
+// ----- Checksums -------------------------------------------------------------
+
+// The stored checksum is the content's combined with the integrity value of
+// the program part the setup was built for; the running program's value
+// takes it out again. A changed program part, or damaged data, fails.
+TEST_F(InstallFileTest, AFileThatFailsItsChecksumStopsAndLeavesTheDestination) {
+  enum class Damage { None, FlippedByte, BadBlockType, StreamCut };
+  struct Case {
+    const char* what;
+    uint32_t built;
+    uint32_t running;
+    Damage damage;
+    bool installs;
+  } cases[] = {
+      {"integrity 0", 0, 0, Damage::None, true},
+      {"another integrity value", 0x5A5A1234, 0x5A5A1234, Damage::None, true},
+      {"program part changed after building", 0x5A5A1234, 0x5A5A1235, Damage::None, false},
+      {"built without, run with", 0, 0x80000000, Damage::None, false},
+      {"a flipped content byte", 0x5A5A1234, 0x5A5A1234, Damage::FlippedByte, false},
+      {"an invalid block type", 0, 0, Damage::BadBlockType, false},
+      {"the stream cut short", 0, 0, Damage::StreamCut, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string name = Unique("checked") + ".dat";
+    std::string existing = WriteApp(name, "the file that stays");
+    Entry entry = FileEntry(name, Pattern(70000, 5), DestInstallDir, c.built);
+    if (c.damage == Damage::FlippedByte) entry.stream[40000] ^= 0x10;
+    if (c.damage == Damage::BadBlockType) entry.stream[0] &= 0xF8;
+    if (c.damage == Damage::StreamCut) {
+      entry.stream.resize(entry.stream.size() - 100);
+      entry.record.packedSize = uint32_t(entry.stream.size());
+    }
+    Prepare({entry, FileEntry("later.txt", Pattern(10, 6))});
+    SetupIntegrityValue = c.running;
+
+    EXPECT_EQ(c.installs ? 1 : 0, InstallNextFile());
+    if (c.installs) {
+      EXPECT_EQ(AsString(Pattern(70000, 5)), ScratchDir::ReadFile(existing));
+      EXPECT_EQ(FileStatusReplaced, FileRecordAt(0)->status);
+    } else {
+      EXPECT_EQ(ErrorChecksum, SetupErrorCode);
+      EXPECT_EQ(existing, MessageArgument);
+      EXPECT_EQ("the file that stays", ScratchDir::ReadFile(existing));
+      EXPECT_EQ(FileStatusNone, FileRecordAt(0)->status);
+      EXPECT_FALSE(Exists(App("later.txt")));
+    }
+    EndCase();
+  }
+}
+
+// The uninstaller is not checked against its stored checksum (the log is
+// appended to it later), but it must come from a whole stream and have its
+// recorded length.
+TEST_F(InstallFileTest, TheUninstallerMustBeWholeButNeedsNoChecksum) {
+  struct Case {
+    const char* what;
+    std::size_t cut;     // bytes taken off the end of its stream
+    uint32_t extraSize;  // added to the recorded length
+    bool installs;
+  } cases[] = {
+      {"whole, with a checksum that does not match", 0, 0, true},
+      {"its stream cut short", 100, 0, false},
+      {"a whole stream, shorter than recorded", 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes content = Pattern(50000, 7);
+    Entry entry = FileEntry("uninst.exe", content);
+    entry.record.recordFlags = FileIsUninstaller;
+    entry.record.checksum ^= 0xDEADBEEF;
+    entry.record.unpackedSize += c.extraSize;
+    entry.stream.resize(entry.stream.size() - c.cut);
+    entry.record.packedSize = uint32_t(entry.stream.size());
+    Prepare({entry});
+
+    EXPECT_EQ(c.installs ? 1 : 0, InstallNextFile());
+    EXPECT_EQ(App("uninst.exe"), UninstallerPath);
+    EXPECT_EQ(FileStatusNone, FileRecordAt(0)->status);
+    if (c.installs) {
+      EXPECT_EQ(AsString(content), ScratchDir::ReadFile(App("uninst.exe")));
+    } else {
+      EXPECT_EQ(ErrorChecksum, SetupErrorCode);
+      EXPECT_EQ(App("uninst.exe"), MessageArgument);
+      EXPECT_EQ(Names{}, Listing(app_));
+    }
+    EndCase();
+  }
+}
+
+// ----- Records whose file is not written -------------------------------------
+
+// The existing file is newer and stays: its stream is decoded into nothing,
+// so the next record still gets its own bytes; and it still gets the rest.
+TEST_F(InstallFileTest, ARecordKeptByTheVersionQuestionStillGetsItsRegistrations) {
+  SharedDllsKeyPresent sharedDlls;
+  WindowsSubdirectory windows;
+  std::string kept = windows.path + "\\kept.dll";
+  ASSERT_TRUE(CopyFileA((OwnDirectory() + "\\version_2_0_0_0_en.dll").c_str(),
+                        kept.c_str(), FALSE));
+  std::string before = ScratchDir::ReadFile(kept);
+  std::string shortcut = Unique("QS kept ");
+  std::string link = ShellFolder(CSIDL_DESKTOPDIRECTORY) + "\\" + shortcut + ".lnk";
+
+  Entry older = FileEntry(windows.name + "\\kept.dll", Pattern(3000, 8), DestWindowsDir);
+  older.record.recordFlags = FileCheckVersion;
+  older.record.version.fileVersionMS = 0x00010000;  // 1.0.0.0
+  older.record.sharedCount = 1;
+  older.record.registration = RegistrationScreenSaver;
+  older.record.finalRole = RoleRunProgram;
+  older.record.strings[DesktopShortcutNameString] = shortcut;
+  Entry next = FileEntry(windows.name + "\\next.txt", Pattern(2000, 9), DestWindowsDir);
+  Prepare({older, next});
+
+  MessageBoxAnswerer answerer;
+  answerer.Answer(IDNO);
+  EXPECT_EQ((std::vector<int>{1, 1, 0}), InstallAll());
+  EXPECT_EQ(1u, answerer.Seen().size()) << Describe(answerer.Seen());
+  EXPECT_EQ(before, ScratchDir::ReadFile(kept));
+  EXPECT_EQ(FileStatusNone, FileRecordAt(0)->status);
+  EXPECT_EQ(AsString(Pattern(2000, 9)), ScratchDir::ReadFile(windows.path + "\\next.txt"));
+  EXPECT_EQ(FileStatusCreated, FileRecordAt(1)->status);
+  DWORD count = 0;
+  EXPECT_TRUE(SharedCount(kept, &count));
+  EXPECT_EQ(1u, count);
+  EXPECT_EQ(FileRecordAt(0), ScreenSaverRecord);
+  EXPECT_EQ(FileRecordAt(0), RunAfterRecord);
+  EXPECT_TRUE(Exists(link)) << link;
+  EXPECT_EQ((Names{"kept.dll", "next.txt"}), Listing(windows.path));
+  DeleteSharedCount(kept);
+  DeleteFileA(link.c_str());
+}
+
+// An external file lies beside the setup file: no bytes, no count, no
+// registration; its role, shortcut and progress step all the same.
+TEST_F(InstallFileTest, AnExternalFileConsumesNoBytesButKeepsItsRoleAndShortcut) {
+  SharedDllsKeyPresent sharedDlls;
+  std::string shortcut = Unique("QS readme ");
+  std::string link = ShellFolder(CSIDL_DESKTOPDIRECTORY) + "\\" + shortcut + ".lnk";
+  Entry external;
+  external.record.installMode = ExternalFile;
+  external.record.destinationKind = DestWindowsDir;
+  external.record.sharedCount = 1;
+  external.record.finalRole = RoleDocument;
+  external.record.registration = RegistrationScreenSaver;
+  external.record.strings[DestinationNameString] = "readme.txt";
+  external.record.strings[DesktopShortcutNameString] = shortcut;
+  external.record.packedSize = 1000;  // not in the data stream all the same
+  Prepare({external, FileEntry("after.txt", Pattern(500, 10))});
+
+  EXPECT_EQ((std::vector<int>{1, 1, 0}), InstallAll());
+  EXPECT_EQ(FileStatusNone, FileRecordAt(0)->status);
+  EXPECT_EQ(AsString(Pattern(500, 10)), ScratchDir::ReadFile(App("after.txt")));
+  EXPECT_EQ(FileRecordAt(0), DocumentRecord);
+  EXPECT_EQ(nullptr, ScreenSaverRecord);
+  DWORD count = 0;
+  EXPECT_FALSE(SharedCount(dir_ / "readme.txt", &count));
+  EXPECT_EQ((Names{dir_ / "readme.txt", App("after.txt")}), progress_.files);
+  EXPECT_EQ((std::vector<int>{50, 100}), progress_.percents);
+  EXPECT_TRUE(Exists(link)) << link;
+  DeleteFileA(link.c_str());
+}
+
+TEST_F(InstallFileTest, SharedFilesOutsideTheInstallDirAreCounted) {
+  SharedDllsKeyPresent sharedDlls;
+  WindowsSubdirectory windows;
+  struct Case {
+    uint8_t kind;
+    uint8_t sharedCount;
+    DWORD before;  // 0: no value
+    DWORD after;   // 0: no value
+  } cases[] = {
+      {DestWindowsDir, 1, 0, 1},
+      {DestWindowsDir, 1, 4, 5},
+      {DestWindowsDir, 0, 4, 4},
+      {DestInstallDir, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::string name = Unique("shared") + ".dll";
+    std::string path =
+        c.kind == DestWindowsDir ? windows.path + "\\" + name : App(name);
+    SCOPED_TRACE(path + " before " + std::to_string(c.before));
+    if (c.before != 0) SetSharedCount(path, c.before);
+    Entry entry = FileEntry(c.kind == DestWindowsDir ? windows.name + "\\" + name : name,
+                            Pattern(100, 11), c.kind);
+    entry.record.sharedCount = c.sharedCount;
+    Prepare({entry});
+    EXPECT_EQ(1, InstallNextFile());
+    DWORD count = 0;
+    EXPECT_EQ(c.after != 0, SharedCount(path, &count));
+    EXPECT_EQ(c.after, count);
+    DeleteSharedCount(path);
+    EndCase();
+  }
+}
+
+// ----- Destinations that cannot be deleted -----------------------------------
+
+// A file of the Windows directory that another program holds is replaced at
+// the next start, without a question; its temporary file a.$$A stays, so
+// a.exe in the same directory takes a.$$B. The call that finds no record
+// left removes nothing.
+TEST_F(InstallFileTest, AHeldWindowsFileIsReplacedAtTheRestartAndKeepsItsTemporaryName) {
+  SavedRegValue pending(HKEY_LOCAL_MACHINE, SessionManagerKey, PendingValue);
+  WindowsSubdirectory windows;
+  std::string dll = windows.path + "\\a.dll";
+  std::string old = "the a.dll in use";
+  ASSERT_TRUE(WriteWholeFile(dll, old));
+  HeldFile held(dll, 0);
+  Bytes newDll = Pattern(4000, 12), exe = Pattern(3000, 13);
+  Prepare({FileEntry(windows.name + "\\a.dll", newDll, DestWindowsDir),
+           FileEntry(windows.name + "\\a.exe", exe, DestWindowsDir)});
+
+  MessageBoxAnswerer answerer;
+  EXPECT_EQ((std::vector<int>{1, 1, 0}), InstallAll());
+  EXPECT_TRUE(answerer.Seen().empty()) << Describe(answerer.Seen());
+  EXPECT_EQ(1, RebootNeeded);
+  EXPECT_EQ(FileStatusReplaced, FileRecordAt(0)->status);
+  EXPECT_EQ(FileStatusCreated, FileRecordAt(1)->status);
+  EXPECT_EQ((Names{"a.$$A", "a.dll", "a.exe"}), Listing(windows.path));
+  EXPECT_EQ(AsString(newDll), ScratchDir::ReadFile(windows.path + "\\a.$$A"));
+  EXPECT_EQ(AsString(exe), ScratchDir::ReadFile(windows.path + "\\a.exe"));
+  held.Release();
+  EXPECT_EQ(old, ScratchDir::ReadFile(dll));
+  EXPECT_NE(std::string::npos,
+            PendingRenames().find(PendingReplacement(windows.path + "\\a.$$A", dll)));
+}
+
+// A font that is in use stays as it is; the new one is dropped.
+TEST_F(InstallFileTest, AHeldFontStaysAndTheNewOneIsDropped) {
+  std::string fonts = ShellFolder(CSIDL_FONTS);
+  ASSERT_NE("", fonts);
+  std::string name = Unique("qsfont");
+  std::string font = fonts + "\\" + name + ".ttf";
+  ASSERT_TRUE(WriteWholeFile(font, ""));
+  {
+    HeldFile held(font, 0);
+    Prepare({FileEntry(name + ".ttf", Pattern(300, 14), DestFontsDir)});
+    MessageBoxAnswerer answerer;
+    EXPECT_EQ(1, InstallNextFile());
+    EXPECT_TRUE(answerer.Seen().empty()) << Describe(answerer.Seen());
+  }
+  EXPECT_EQ(FileStatusReplaced, FileRecordAt(0)->status);
+  EXPECT_EQ(0, RebootNeeded);
+  EXPECT_EQ("", ScratchDir::ReadFile(font));
+  EXPECT_FALSE(Exists(fonts + "\\" + name + ".$$A"));
+  DeleteFileA(font.c_str());
+}
+
+// A file of the installation directory that another program holds: the
+// user is asked Abort, Retry or Ignore, until an answer other than Retry;
+// one identical to the record's stays without a question.
+TEST_F(InstallFileTest, AHeldFileOfTheInstallDirAsksAbortRetryIgnore) {
+  struct Case {
+    const char* what;
+    bool identical;
+    DWORD share;
+    std::vector<int> answers;
+    int releaseAt;  // the box at which the file is released; -1: never
+    int result;
+    uint16_t status;
+    bool replaced;
+  } cases[] = {
+      {"retry after the release", false, 0, {IDRETRY}, 0, 1, FileStatusReplaced, true},
+      {"retry twice", false, 0, {IDRETRY, IDRETRY}, 1, 1, FileStatusReplaced, true},
+      {"retry, then ignore", false, 0, {IDRETRY, IDIGNORE}, -1, 1, FileStatusReplaced, false},
+      {"ignore", false, 0, {IDIGNORE}, -1, 1, FileStatusReplaced, false},
+      {"abort", false, 0, {IDABORT}, -1, 0, FileStatusNotReplaced, false},
+      {"identical, readable", true, FILE_SHARE_READ, {}, -1, 1, FileStatusReplaced, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes content = Pattern(2000, 15);
+    std::string old = c.identical ? AsString(content) : "the file in use";
+    std::string path = WriteApp("held.dll", old);
+    HeldFile held(path, c.share);
+    Prepare({FileEntry("held.dll", content)});
+    MessageBoxAnswerer answerer;
+    for (std::size_t i = 0; i < c.answers.size(); ++i) {
+      if (int(i) == c.releaseAt)
+        answerer.Answer(c.answers[i], [&held] { held.Release(); });
+      else
+        answerer.Answer(c.answers[i]);
+    }
+
+    EXPECT_EQ(c.result, InstallNextFile());
+    const auto& seen = answerer.Seen();
+    ASSERT_EQ(c.answers.size(), seen.size()) << Describe(seen);
+    for (const SeenMessageBox& box : seen) {
+      EXPECT_EQ(path + " could not be replaced.", box.text);
+      EXPECT_EQ("Example Setup", box.caption);
+      EXPECT_EQ((std::vector<int>{IDABORT, IDRETRY, IDIGNORE}), box.buttons);
+      EXPECT_EQ(IDABORT, box.defaultButton);
+      EXPECT_EQ(0u, box.icon);
+    }
+    held.Release();
+    EXPECT_EQ(c.status, FileRecordAt(0)->status);
+    EXPECT_EQ(c.replaced || c.identical ? AsString(content) : old,
+              ScratchDir::ReadFile(path));
+    EXPECT_EQ(Names{"held.dll"}, Listing(app_));
+    EXPECT_EQ(0, RebootNeeded);
+    if (c.result == 0) {
+      EXPECT_EQ(ErrorNotReplaced, SetupErrorCode);
+      EXPECT_EQ(path, MessageArgument);
+    }
+    EndCase();
+  }
+}
+
+// A read-only destination is replaced by a read-only file; one that stays
+// is left writable.
+TEST_F(InstallFileTest, AReadOnlyDestinationEndsReadOnlyWhenReplacedAndWritableWhenKept) {
+  struct Case {
+    const char* what;
+    bool held;
+    int answer;  // 0: no question
+    int result;
+    bool replaced;
+  } cases[] = {
+      {"replaced", false, 0, 1, true},
+      {"held, ignored", true, IDIGNORE, 1, false},
+      {"held, aborted", true, IDABORT, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes content = Pattern(800, 16);
+    std::string path = WriteApp("fixed.ini", "read-only old");
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    HeldFile held(c.held ? path : std::string(), 0);
+    Prepare({FileEntry("fixed.ini", content)});
+    MessageBoxAnswerer answerer;
+    if (c.answer != 0) answerer.Answer(c.answer);
+
+    EXPECT_EQ(c.result, InstallNextFile());
+    EXPECT_EQ(c.answer != 0 ? 1u : 0u, answerer.Seen().size()) << Describe(answerer.Seen());
+    held.Release();
+    EXPECT_EQ(c.replaced ? AsString(content) : "read-only old", ScratchDir::ReadFile(path));
+    EXPECT_EQ(c.replaced, IsReadOnly(path));
+    EXPECT_EQ(Names{"fixed.ini"}, Listing(app_));
+    EndCase();
+  }
+}
+
+// Deleting a file that another program holds with delete sharing succeeds,
+// but its name stays until that program lets go, so the new file cannot be
+// moved there: it stays under its temporary name and is moved at the next
+// start, read-only when the destination was.
+TEST_F(InstallFileTest, ANewFileThatCannotBeMovedIntoPlaceIsMovedAtTheRestart) {
+  SavedRegValue pending(HKEY_LOCAL_MACHINE, SessionManagerKey, PendingValue);
+  for (bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "writable");
+    std::string path = WriteApp("pending.dll", "the old file");
+    if (readOnly) ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    HeldFile held(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    Bytes content = Pattern(5000, 22);
+    Prepare({FileEntry("pending.dll", content)});
+    RebootNeeded = 0;
+
+    MessageBoxAnswerer answerer;
+    EXPECT_EQ(1, InstallNextFile());
+    EXPECT_TRUE(answerer.Seen().empty()) << Describe(answerer.Seen());
+    EXPECT_EQ(FileStatusReplaced, FileRecordAt(0)->status);
+    EXPECT_EQ(1, RebootNeeded);
+    std::string temp = App("pending.$$A");
+    EXPECT_EQ(AsString(content), ScratchDir::ReadFile(temp));
+    EXPECT_EQ(readOnly, IsReadOnly(temp));
+    EXPECT_NE(std::string::npos, PendingRenames().find(PendingReplacement(temp, path)));
+    held.Release();
+    EXPECT_EQ(Names{"pending.$$A"}, Listing(app_));  // the old file is gone now
+    EndCase();
+  }
+}
+
+// ----- Stops -----------------------------------------------------------------
+
+// The user gives up at the prompt for the second volume in the middle of a
+// file: nothing of it remains, the existing destination stays.
+TEST_F(InstallFileTest, AGiveUpAtTheDiskPromptLeavesNoTemporaryFile) {
+  std::string existing = WriteApp("big.bin", "the old big.bin");
+  Prepare({FileEntry("big.bin", Pattern(90000, 17))}, 50000);
+  MessageBoxAnswerer answerer;
+  answerer.Answer(IDCANCEL).Answer(IDYES);
+
+  EXPECT_EQ(0, InstallNextFile());
+  EXPECT_EQ(2u, answerer.Seen().size()) << Describe(answerer.Seen());
+  EXPECT_EQ(PageCancel, PageResult);
+  EXPECT_EQ(ErrorCancelled, SetupErrorCode);
+  EXPECT_EQ("the old big.bin", ScratchDir::ReadFile(existing));
+  EXPECT_EQ(Names{"big.bin"}, Listing(app_));
+  EXPECT_EQ(FileStatusNone, FileRecordAt(0)->status);
+  EXPECT_TRUE(progress_.percents.empty());
+}
+
+// A destination that would pass 259 characters is never written: the call
+// stops with the cut path before anything is read.
+TEST_F(InstallFileTest, ADestinationTooLongForItsBufferStopsWithTheCutPath) {
+  std::string longDir = dir_ / std::string(200, 'd');
+  CopyPath(InstallDir, longDir.c_str());
+  std::string name = std::string(80, 'n') + ".txt";
+  Prepare({FileEntry(name, Pattern(100, 18))});
+
+  EXPECT_EQ(0, InstallNextFile());
+  EXPECT_EQ(ErrorCreateFailed, SetupErrorCode);
+  std::string cut = (longDir + "\\" + name).substr(0, PathBufferSize - 1);
+  EXPECT_EQ(cut, MessageArgument);
+  EXPECT_EQ(Names{"SETUP.EXE"}, Listing(dir_.Path()));
+  EXPECT_TRUE(progress_.files.empty());
+  EXPECT_EQ(ProgramPartSize + 4, TellFile(VolumeHandle));
+  EXPECT_EQ(FileStatusNone, FileRecordAt(0)->status);
+}
+
+// The temporary names run from .$$A to .$$Z; when all are taken, or the
+// name does not fit, the temporary file cannot be created. The files in the
+// way, and the destination, are left as they were.
+TEST_F(InstallFileTest, TheTemporaryNameStopsAfterZ) {
+  struct Case {
+    int taken;
+    bool installs;
+  } cases[] = {{25, true}, {26, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.taken);
+    std::string destination = WriteApp("tool.dll", "old tool");
+    Names expected = {"tool.dll"};
+    for (int i = 0; i < c.taken; ++i) {
+      std::string name = std::string("tool.$$") + char('A' + i);
+      WriteApp(name, name);
+      expected.push_back(name);
+    }
+    std::sort(expected.begin(), expected.end());
+    Prepare({FileEntry("tool.dll", Pattern(100, 19))});
+
+    EXPECT_EQ(c.installs ? 1 : 0, InstallNextFile());
+    EXPECT_EQ(expected, Listing(app_));
+    for (int i = 0; i < c.taken; ++i) {
+      std::string name = std::string("tool.$$") + char('A' + i);
+      EXPECT_EQ(name, ScratchDir::ReadFile(App(name)));
+    }
+    if (c.installs) {
+      EXPECT_EQ(AsString(Pattern(100, 19)), ScratchDir::ReadFile(destination));
+    } else {
+      EXPECT_EQ(ErrorCreateFailed, SetupErrorCode);
+      EXPECT_EQ(App("tool.$$Z"), MessageArgument);
+      EXPECT_EQ("old tool", ScratchDir::ReadFile(destination));
+    }
+    EndCase();
+  }
+}
+
+TEST_F(InstallFileTest, ATemporaryNameThatDoesNotFitFailsAndTheDestinationStays) {
+  // Without an extension, 257 characters: the temporary name would take 261.
+  std::string name(257 - app_.size() - 1, 'x');
+  std::string destination = WriteApp(name, "old long");
+  ASSERT_EQ(257u, destination.size());
+  Prepare({FileEntry(name, Pattern(100, 20))});
+
+  EXPECT_EQ(0, InstallNextFile());
+  EXPECT_EQ(ErrorCreateFailed, SetupErrorCode);
+  EXPECT_EQ(destination, MessageArgument);
+  EXPECT_EQ("old long", ScratchDir::ReadFile(destination));
+  EXPECT_EQ(Names{name}, Listing(app_));
+}
+
+// A directory that the user may not write to (the runner's fixture, owned
+// by root) cannot take the temporary file.
+TEST_F(InstallFileTest, ADirectoryWithoutWriteAccessCannotTakeTheTemporaryFile) {
+  std::string fixtureDir = RunnerFixtures();
+  if (!Exists(fixtureDir + "\\readonly.txt")) GTEST_SKIP() << "no fixture of another owner";
+  CopyPath(InstallDir, fixtureDir.c_str());
+  Prepare({FileEntry("readonly.txt", Pattern(100, 21))});
+
+  EXPECT_EQ(0, InstallNextFile());
+  EXPECT_EQ(ErrorCreateFailed, SetupErrorCode);
+  EXPECT_EQ(fixtureDir + "\\readonly.$$A", MessageArgument);
+  EXPECT_EQ("read-only\n", ScratchDir::ReadFile(fixtureDir + "\\readonly.txt"));
+}
+
+// A destination drive that runs full while the file is written (the
+// runner's small file system): the writes that fail are not looked at, so
+// the file fails its check, or for the uninstaller its length; the existing
+// file stays and the temporary file is deleted.
+TEST_F(InstallFileTest, ADriveThatRunsFullFailsTheCheckAndKeepsTheDestination) {
+  std::string full = RunnerFixtures() + "\\full";
+  ULARGE_INTEGER available, total;
+  if (!GetDiskFreeSpaceExA((full + "\\").c_str(), &available, &total, nullptr) ||
+      total.QuadPart > 1024 * 1024)
+    GTEST_SKIP() << "no small file system (needs a root run of tests/wine/start.sh)";
+  CopyPath(InstallDir, full.c_str());
+  for (uint8_t flags : {uint8_t(0), uint8_t(FileIsUninstaller)}) {
+    SCOPED_TRACE(flags ? "uninstaller" : "file");
+    std::string existing = full + "\\big.bin";
+    ASSERT_TRUE(WriteWholeFile(existing, "old"));
+    Entry entry = FileEntry("big.bin", Pattern(size_t(total.QuadPart) + 100000, 23));
+    entry.record.recordFlags = flags;
+    Prepare({entry});
+
+    EXPECT_EQ(0, InstallNextFile());
+    EXPECT_EQ(ErrorChecksum, SetupErrorCode);
+    EXPECT_EQ(existing, MessageArgument);
+    EXPECT_EQ("old", ScratchDir::ReadFile(existing));
+    EXPECT_EQ(Names{"big.bin"}, Listing(full));
+    DeleteFileA(existing.c_str());
+    EndCase();
+  }
+}
+
+}  // namespace

@@ -22,19 +22,6 @@ TEST(PathRules, StepByCharactersOfTheJapaneseCodePage) {
   });
 }
 
-std::vector<std::string> Entries(const std::string& directory) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    std::string name = found.cFileName;
-    if (name != "." && name != "..") names.push_back(name);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  return names;
-}
-
 // Each directory is a whole name: the 0x5C inside a character separates
 // nothing, so no directory named after a lone first byte appears.
 TEST(MakeDirectories, CreatesDoubleByteNamesWhole) {
@@ -42,8 +29,9 @@ TEST(MakeDirectories, CreatesDoubleByteNamesWhole) {
   testsupport::ScratchDir dir;
   std::string deepest = dir.Path() + "\\" DBCS_TABLE "\\" DBCS_SO;
   EXPECT_EQ(DirectoriesMade, MakeDirectories((deepest + "\\f.txt").c_str()));
-  EXPECT_EQ(std::vector<std::string>{DBCS_TABLE}, Entries(dir.Path()));
-  EXPECT_EQ(std::vector<std::string>{DBCS_SO}, Entries(dir.Path() + "\\" DBCS_TABLE));
+  EXPECT_EQ(std::vector<std::string>{DBCS_TABLE}, testsupport::DirectoryNames(dir.Path()));
+  EXPECT_EQ(std::vector<std::string>{DBCS_SO},
+            testsupport::DirectoryNames(dir.Path() + "\\" DBCS_TABLE));
   char current[MAX_PATH] = {};
   GetCurrentDirectoryA(sizeof current, current);
   EXPECT_EQ(deepest, current);

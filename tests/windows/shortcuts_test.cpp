@@ -7,7 +7,6 @@
 #include <windows.h>
 #include <ole2.h>
 #include <shlobj.h>
-#include <tlhelp32.h>
 
 #include <cstring>
 #include <string>
@@ -19,6 +18,7 @@
 #include "install/shell_link.h"
 #include "install/start_menu.h"
 #include "setup_data_fixture.h"
+#include "menu_builders.h"
 #include "support/dbcs_path_cases.h"
 #include "support/scratch_dir.h"
 
@@ -55,30 +55,6 @@ void WriteEmptyFile(const std::string& path) {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, file) << path;
   CloseHandle(file);
-}
-
-// Ends the menu builders this process started. Wine's shell starts one
-// (winemenubuilder -w) for every link saved in the Start menu; it waits for
-// this process to end before it reads the link, and meanwhile holds the
-// current directory it inherited, the link's folder, which cannot be
-// removed while it runs.
-void EndMenuBuilders() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return;
-  PROCESSENTRY32 entry;
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32First(snapshot, &entry); more;
-       more = Process32Next(snapshot, &entry)) {
-    if (entry.th32ParentProcessID != GetCurrentProcessId() ||
-        lstrcmpiA(entry.szExeFile, "winemenubuilder.exe") != 0)
-      continue;
-    HANDLE child = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
-    if (child == nullptr) continue;
-    TerminateProcess(child, 0);
-    WaitForSingleObject(child, 10000);
-    CloseHandle(child);
-  }
-  CloseHandle(snapshot);
 }
 
 // What a saved link holds, as the shell reads it back.

@@ -2,6 +2,7 @@
 set(SETUP_WINDOWS_TESTS
   default_directory_tests
   destination_tests
+  finish_installation_tests
   font_registration_tests
   harness_tests
   install_file_tests
@@ -10,4 +11,5 @@ set(SETUP_WINDOWS_TESTS
   reboot_replace_tests
   shortcuts_tests
   space_check_tests
-  wizard_look_tests)
+  wizard_look_tests
+  background_tests)

@@ -41,6 +41,15 @@ if [ -n "$wine_user" ]; then
     chmod 755 "$WINE_ROOT/fixtures"
     printf 'read-only\n' >"$WINE_ROOT/fixtures/readonly.txt"
     chmod 444 "$WINE_ROOT/fixtures/readonly.txt"
+    # A small file system of the test user's that runs full (the tests of a
+    # destination drive without room; they skip when it is missing). Only
+    # root can mount it; stop.sh unmounts it.
+    mkdir -p "$WINE_ROOT/fixtures/full"
+    if ! mount -t tmpfs -o "size=256k,mode=0755,uid=$(id -u "$wine_user")" tmpfs \
+        "$WINE_ROOT/fixtures/full" 2>/dev/null; then
+        rmdir "$WINE_ROOT/fixtures/full"
+        echo "start.sh: no small file system for the full-disk tests" >&2
+    fi
 fi
 
 xvfb_pid=""

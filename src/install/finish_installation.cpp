@@ -1,0 +1,78 @@
+#include "install/finish_installation.h"
+
+#include "base/file_io.h"
+#include "base/page_state.h"
+#include "base/path_buffers.h"
+#include "base/paths.h"
+#include "base/volume_state.h"
+#include "install/install_dir_value.h"
+#include "install/self_registration.h"
+#include "install/start_menu.h"
+#include "install/uninstall_entry.h"
+#include "install/uninstall_log.h"
+#include "package/setup_data.h"
+#include "package/setup_layout.h"
+#include "package/setup_messages.h"
+
+void (*FinishJumpToPage)(int page) = nullptr;
+
+namespace {
+
+// The uninstaller opened for its log, positioned at its end; InvalidFile
+// when it cannot be opened or is too short to hold the chain's first header.
+FileHandle OpenUninstallerForLog() {
+  FileHandle uninstaller = OpenExistingFile(UninstallerPath, OpenReadWrite);
+  if (uninstaller == InvalidFile) return InvalidFile;
+  /* result not looked at */ SeekFromEnd(uninstaller, 0);
+  const uint32_t length = TellFile(uninstaller);
+  if (length < MinUninstallerLength || length > MaxSeekOffset) {
+    /* result not looked at */ CloseFile(uninstaller);
+    return InvalidFile;
+  }
+  return uninstaller;
+}
+
+// The uninstall log with the Start-menu shortcuts, and the uninstall entry.
+void TieIntoUninstaller() {
+  if (UninstallerPath[0] == '\0') {
+    CreateAllStartMenuShortcuts(InvalidFile);
+    return;
+  }
+  char key[PathBufferSize];
+  const int hasEntry = BuildUninstallKey(key);
+  FileHandle log = OpenUninstallerForLog();
+  if (log == InvalidFile) {
+    CreateAllStartMenuShortcuts(InvalidFile);
+    if (hasEntry) WriteUninstallEntry(key);
+    return;
+  }
+  WriteFileBlock(log);
+  CreateAllStartMenuShortcuts(log);
+  if (hasEntry) {
+    WriteUninstallEntry(key);
+    WriteRegistryKeyBlock(log, key);
+  }
+  WriteLogBlockHeader(log, LogBlockEnd, 0);
+  /* result not looked at */ CloseFile(log);
+}
+
+}  // namespace
+
+void FinishInstallation() {
+  if (VolumeHandle != InvalidFile) {
+    /* result not looked at */ CloseFile(VolumeHandle);
+    VolumeHandle = InvalidFile;
+  }
+  const bool cancelled = PageResult == PageCancel;
+  if (SetupErrorCode == ErrorNone && !cancelled) {
+    /* result not looked at */ AppendBackslash(InstallDir);
+    TieIntoUninstaller();
+    StripBackslash(InstallDir);
+    WriteInstallDirValues();
+    /* result not looked at */ AppendBackslash(InstallDir);
+    RegisterAllModules();
+  }
+  if (!cancelled && SetupStartPage == StartPageWholeWizard && FinishJumpToPage != nullptr)
+    FinishJumpToPage(FinishPage);
+  ExtractionActive = 0;
+}

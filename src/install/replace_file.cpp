@@ -1,0 +1,139 @@
+// Putting an extracted file in place of its destination, and what is done
+// when the destination cannot be deleted.
+#include <windows.h>
+
+#include "base/install_state.h"
+#include "base/memory.h"
+#include "base/path_buffers.h"
+#include "install/install_file.h"
+#include "install/reboot_replace.h"
+#include "package/file_list.h"
+#include "package/setup_messages.h"
+#include "package/show_setup_message.h"
+
+namespace {
+
+// The errors with which a file that exists refuses to be deleted or read:
+// no access, a sharing or lock violation, a write-protected or locked drive.
+bool IsAccessError(DWORD error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_CURRENT_DIRECTORY:
+    case ERROR_NETWORK_ACCESS_DENIED:
+    case ERROR_CANNOT_MAKE:
+    case ERROR_FAIL_I24:
+    case ERROR_DRIVE_LOCKED:
+    case ERROR_SEEK_ON_DEVICE:
+    case ERROR_NOT_LOCKED:
+    case ERROR_LOCK_FAILED:
+      return true;
+    default:
+      return error >= ERROR_WRITE_PROTECT && error <= ERROR_SHARING_BUFFER_EXCEEDED;
+  }
+}
+
+// Sets or clears FILE_ATTRIBUTE_READONLY on path, the other attributes
+// kept; nothing when the attributes cannot be read.
+void SetReadOnly(const char* path, bool readOnly) {
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  attributes = readOnly ? attributes | FILE_ATTRIBUTE_READONLY
+                        : attributes & ~DWORD(FILE_ATTRIBUTE_READONLY);
+  /* result not looked at */ SetFileAttributesA(path, attributes);
+}
+
+// Whether the destination is to be treated as read-only: it has the
+// attribute, or its attributes cannot be read for lack of access.
+bool DestinationIsReadOnly() {
+  DWORD attributes = GetFileAttributesA(DestinationPath);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return IsAccessError(GetLastError());
+  return (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// The replacement at the next start of Windows: tempPath over DestinationPath.
+void ReplaceAtRestart(FileRecord* record, const char* tempPath) {
+  ScheduleAtReboot(DestinationPath, tempPath);
+  RebootNeeded = 1;
+  record->status = FileStatusReplaced;
+}
+
+// Moves tempPath to DestinationPath, which no longer exists. When the move
+// fails (the old name still pending deletion while another program holds
+// the file, the new file held open), the temporary file is the only copy
+// left: it stays, and the move is scheduled for the next start, with
+// FileStatusReplaced. True when the file is in place now.
+bool MoveIntoPlace(FileRecord* record, const char* tempPath) {
+  if (MoveFileA(tempPath, DestinationPath)) return true;
+  ReplaceAtRestart(record, tempPath);
+  return false;
+}
+
+// ReplaceExistingFile for a read-only destination: the attribute is cleared
+// before each deletion, so a destination that stays is left writable; the
+// new file, in place now or at the next start, gets it.
+void ReplaceReadOnlyFile(FileRecord* record, const char* tempPath) {
+  for (;;) {
+    SetReadOnly(DestinationPath, false);
+    if (DeleteFileA(DestinationPath)) {
+      SetReadOnly(MoveIntoPlace(record, tempPath) ? DestinationPath : tempPath, true);
+      record->status = FileStatusReplaced;
+      return;
+    }
+    if (HandleLockedFile(record, tempPath) != IDRETRY) return;
+  }
+}
+
+// Asks Abort, Retry or Ignore about DestinationPath with message (6, 22);
+// IDIGNORE when there is no memory for the text.
+int AskAboutLockedFile() {
+  char* text = nullptr;
+  if (!AllocZeroed(SetupMessageBufferSize, text)) return IDIGNORE;
+  SetMessageArgument(DestinationPath);
+  FormatSetupMessage(text, ErrorNotReplaced);
+  int answer = ShowSetupMessage(text, MB_ABORTRETRYIGNORE);
+  FreeAndClear(text);
+  return answer;
+}
+
+}  // namespace
+
+void ReplaceExistingFile(FileRecord* record, const char* tempPath) {
+  record->status = FileStatusNotReplaced;
+  if (DestinationIsReadOnly()) {
+    ReplaceReadOnlyFile(record, tempPath);
+    return;
+  }
+  bool deleted = false;
+  for (;;) {
+    if (DeleteFileA(DestinationPath)) {
+      deleted = true;
+      break;
+    }
+    // Any other error (no such file, say) leaves nothing in the way.
+    if (!IsAccessError(GetLastError())) break;
+    if (HandleLockedFile(record, tempPath) != IDRETRY) return;
+  }
+  if (MoveIntoPlace(record, tempPath))
+    record->status = deleted ? FileStatusReplaced : FileStatusCreated;
+}
+
+int HandleLockedFile(FileRecord* record, const char* tempPath) {
+  switch (record->destinationKind) {
+    case DestWindowsDir:
+    case DestSharedFile:
+      ReplaceAtRestart(record, tempPath);
+      return IDIGNORE;
+    case DestFontsDir:
+      // The installed font stays and is registered again.
+      /* result not looked at */ DeleteFileA(tempPath);
+      record->status = FileStatusReplaced;
+      return IDIGNORE;
+    default:
+      break;
+  }
+  int answer = IsIdenticalToRecord(record) ? IDIGNORE : AskAboutLockedFile();
+  if (answer == IDRETRY) return IDRETRY;
+  /* result not looked at */ DeleteFileA(tempPath);
+  if (answer == IDIGNORE) record->status = FileStatusReplaced;
+  return answer;
+}

@@ -1,0 +1,7 @@
+#include "wizard/program_state.h"
+
+HINSTANCE ProgramInstance;
+int ScreenWidth;
+int ScreenHeight;
+int ScreenCenterX;
+int ScreenCenterY;
