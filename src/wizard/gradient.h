@@ -16,7 +16,8 @@ uint8_t GradientBlue(int32_t y, int32_t height);
 extern const int32_t DitherTable[64];
 
 constexpr uint32_t DitherPatternSide = 8;
-constexpr uint32_t DitherPatternBytes = DitherPatternSide * DitherPatternSide * 3;  // 24 bits a pixel
+// 24 bits a pixel.
+constexpr uint32_t DitherPatternBytes = DitherPatternSide * DitherPatternSide * 3;
 
 // Writes the 192 bytes of pixels (blue, green, red; first row of data the
 // bottom row) of the pattern of the band whose top row is bandTop: pixel n

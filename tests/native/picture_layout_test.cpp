@@ -98,7 +98,11 @@ TEST(PictureLayout, DamagedPicturesAreRefused) {
       {"width 0x7FFFFFFF", [](Bytes& b) { PutU32(b, Width, 0x7FFFFFFF); }},
       {"height 0x7FFFFFFF", [](Bytes& b) { PutU32(b, Height, 0x7FFFFFFF); }},
       // 0x40000000 pixels of 4 bytes make a row of 2^32 bytes: 0 in 32 bits.
-      {"row of 2^32 bytes", [](Bytes& b) { PutU32(b, Width, 0x40000000); PutU16(b, BitCount, 32); }},
+      {"row of 2^32 bytes",
+       [](Bytes& b) {
+         PutU32(b, Width, 0x40000000);
+         PutU16(b, BitCount, 32);
+       }},
       // 0x40000000 entries of 4 bytes: 0 in 32 bits.
       {"colour table of 2^32 bytes", [](Bytes& b) { PutU32(b, ColorsUsed, 0x40000000); }},
       {"colour table of 0xFFFFFFFF entries", [](Bytes& b) { PutU32(b, ColorsUsed, 0xFFFFFFFF); }},

@@ -160,7 +160,9 @@ TEST(BackgroundGradient, LeavesNoGdiObjectsBehind) {
 // Pictures written here: pixel (x, y) of a 24- or 32-bit picture is
 // RGB(20x, 30y, 200) as 0x00RRGGBB (pictures up to 12 x 8); an 8-bit picture's pixel is index
 // 7x + 11y + 1 of its table (TableColor).
-uint32_t TrueColorPixel(int x, int y) { return uint32_t(20 * x) << 16 | uint32_t(30 * y) << 8 | 200; }
+uint32_t TrueColorPixel(int x, int y) {
+  return uint32_t(20 * x) << 16 | uint32_t(30 * y) << 8 | 200;
+}
 uint32_t IndexOf(int x, int y) { return uint32_t(7 * x + 11 * y + 1) & 0xFF; }
 
 Bytes TrueColorPicture(int width, int height, uint16_t bits) {
@@ -277,7 +279,8 @@ TEST(BackgroundTiles, DamagedBackgroundPicturesGiveTheGradient) {
       {"negative width", withField(good24, Width, uint32_t(-4))},
       {"top-down rows", withField(good24, Height, uint32_t(-4))},
       {"0x7FFFFFFF wide", withField(good24, Width, 0x7FFFFFFF)},
-      {"0x7FFFFFFF x 0x7FFFFFFF", withField(withField(good24, Width, 0x7FFFFFFF), Height, 0x7FFFFFFF)},
+      {"0x7FFFFFFF x 0x7FFFFFFF",
+       withField(withField(good24, Width, 0x7FFFFFFF), Height, 0x7FFFFFFF)},
       {"row of 2^32 bytes", withField(withField(good24, Width, 0x40000000), Height, 1)},
       {"colour table of 2^32 bytes", withField(good24, ColorsUsed, 0x40000000)},
       {"124-byte header", withField(good24, InfoSize, 124)},
@@ -287,7 +290,8 @@ TEST(BackgroundTiles, DamagedBackgroundPicturesGiveTheGradient) {
       {"13 bytes", Bytes(good24.begin(), good24.begin() + 13)},
   };
   Canvas gradient(16, 40);
-  DrawBackground(gradient.dc(), gradient.Area(), gradient.Area(), 32, nullptr, 0, nullptr, nullptr, 0);
+  DrawBackground(gradient.dc(), gradient.Area(), gradient.Area(), 32, nullptr, 0, nullptr, nullptr,
+                 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GuardedPicture picture(c.picture);
