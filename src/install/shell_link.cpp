@@ -10,6 +10,13 @@
 
 namespace {
 
+// The three COM identifiers in use, defined here: taken from the uuid
+// library, they would bring its whole table of identifiers into the
+// program part.
+const CLSID ShellLinkClass = {0x00021401, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+const IID ShellLinkInterface = {0x000214EE, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+const IID PersistFileInterface = {0x0000010B, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
 // Cuts path at its last backslash, which goes too; false when it has none.
 // Only whole characters count: the second byte of a double-byte character
 // is never a backslash.
@@ -25,7 +32,7 @@ bool CutAtLastBackslash(char* path) {
 // Saves the link through its IPersistFile under linkPath.
 HRESULT SaveLink(IShellLinkA* link, const char* linkPath) {
   IPersistFile* file = nullptr;
-  HRESULT result = link->QueryInterface(IID_IPersistFile,
+  HRESULT result = link->QueryInterface(PersistFileInterface,
                                         reinterpret_cast<void**>(&file));
   if (FAILED(result)) return result;
   WCHAR widePath[PathBufferSize];
@@ -43,8 +50,8 @@ int CreateShellLink(const char* target, const char* linkPath,
                     const char* arguments, int iconIndex) {
   IShellLinkA* link = nullptr;
   HRESULT result =
-      CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                       IID_IShellLinkA, reinterpret_cast<void**>(&link));
+      CoCreateInstance(ShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
+                       ShellLinkInterface, reinterpret_cast<void**>(&link));
   if (FAILED(result)) return result;
 
   /* result not looked at */ link->SetPath(target);

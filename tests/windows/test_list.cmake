@@ -12,4 +12,5 @@ set(SETUP_WINDOWS_TESTS
   shortcuts_tests
   space_check_tests
   wizard_look_tests
-  background_tests)
+  background_tests
+  page_framework_tests)

@@ -1,0 +1,56 @@
+#include "wizard/after_wizard.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "base/install_state.h"
+#include "base/path_buffers.h"
+#include "base/paths.h"
+#include "base/system_family.h"
+#include "install/destination.h"
+#include "wizard/command_text.h"
+
+int32_t RunProgramChecked = 1;
+
+namespace {
+
+// Two quoted paths and the control panel's entry point fit.
+constexpr std::size_t ScreenSaverCommandSize = 2 * PathBufferSize + 64;
+
+}  // namespace
+
+int BuildScreenSaverCommand(char* command, std::size_t capacity, const char* directory,
+                            const char* screenSaver) {
+  const char* quote = std::strchr(screenSaver, ' ') != nullptr ? "\"" : "";
+  const char* separator =
+      directory[0] != '\0' && directory[std::strlen(directory) - 1] == '\\' ? "" : "\\";
+  const char* texts[] = {"\"", directory, separator, "rundll32.exe\" desk.cpl,InstallScreenSaver ",
+                         quote, screenSaver, quote};
+  return JoinTexts(command, capacity, texts, 7);
+}
+
+void StartScreenSaverInstallation() {
+  if (ScreenSaverRecord == nullptr) return;
+  if (ResolveDestination(ScreenSaverRecord) == DestinationTooLong) return;
+  char directory[PathBufferSize];
+  UINT length = IsNtFamily ? GetSystemDirectoryA(directory, PathBufferSize)
+                           : GetWindowsDirectoryA(directory, PathBufferSize);
+  if (length == 0 || length >= PathBufferSize) return;
+  char command[ScreenSaverCommandSize];
+  if (!BuildScreenSaverCommand(command, sizeof command, directory, DestinationPath)) return;
+  /* result not looked at */ WinExec(command, SW_SHOWNORMAL);
+}
+
+void StartProgramAfterInstallation() {
+  if (RunProgramChecked == 0 || RunAfterRecord == nullptr) return;
+  if (ResolveDestination(RunAfterRecord) == DestinationTooLong) return;
+  StripBackslash(InstallDir);
+  /* result not looked at */ SetCurrentDirectoryA(InstallDir);
+  DWORD length = GetShortPathNameA(DestinationPath, TempFilePath, PathBufferSize);
+  const char* program = length != 0 && length < PathBufferSize ? TempFilePath : DestinationPath;
+  char command[PathBufferSize + 2];
+  const char* texts[] = {"\"", program, "\""};
+  if (JoinTexts(command, sizeof command, texts, 3))
+    /* result not looked at */ WinExec(command, SW_SHOWNORMAL);
+}

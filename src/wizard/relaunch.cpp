@@ -1,0 +1,103 @@
+#include "wizard/relaunch.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "base/file_io.h"
+#include "base/memory.h"
+#include "base/path_buffers.h"
+#include "base/paths.h"
+#include "install/reboot_replace.h"
+#include "package/setup_data.h"
+#include "wizard/command_text.h"
+#include "wizard/program_state.h"
+
+namespace {
+
+// The command holds two paths, the quotes and the switches.
+constexpr std::size_t RelaunchCommandSize = 2 * PathBufferSize + 16;
+
+// The program's own module path into DestinationPath.
+void ReadOwnPath() {
+  /* result not looked at */ GetModuleFileNameA(ProgramInstance, DestinationPath, PathBufferSize);
+  DestinationPath[PathBufferSize - 1] = '\0';
+}
+
+// Creates path for writing only when no file (nor any other entry) of that
+// name exists; an existing one is left alone.
+FileHandle CreateNewFile(const char* path) {
+  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  return file == INVALID_HANDLE_VALUE ? InvalidFile : file;
+}
+
+// Creates the first free "_inst<n>.exe" in the temporary directory; its path
+// stays in TempFilePath. InvalidFile when the directory leaves no room for
+// the name or no name is free.
+FileHandle CreateTemporaryCopy() {
+  DWORD length = GetTempPathA(PathBufferSize, TempFilePath);
+  if (length == 0 || length >= PathBufferSize) return InvalidFile;
+  if (!AppendBackslash(TempFilePath)) return InvalidFile;
+  std::size_t directoryLength = std::strlen(TempFilePath);
+  for (int n = 0; n < RelaunchNameCount; ++n) {
+    char name[16];
+    /* result not looked at */ wsprintfA(name, RelaunchNamePattern, n);
+    TempFilePath[directoryLength] = '\0';
+    if (!AppendPathName(TempFilePath, name)) return InvalidFile;
+    FileHandle copy = CreateNewFile(TempFilePath);
+    if (copy != InvalidFile) return copy;
+  }
+  return InvalidFile;
+}
+
+// Copies the first length bytes of SetupFilePath into copy and closes it.
+// 1 when every byte was read and written and the copy was closed.
+int CopyProgramPart(FileHandle copy, uint32_t length) {
+  int whole = 0;
+  FileHandle source = OpenExistingFile(SetupFilePath, OpenRead);
+  char* buffer = nullptr;
+  if (source != InvalidFile && length != 0 && AllocMemory(length, buffer)) {
+    whole = ReadExact(source, buffer, length) == 0 &&
+            WriteExact(copy, buffer, length) == WriteOk;
+  }
+  FreeAndClear(buffer);
+  if (source != InvalidFile) /* result not looked at */ CloseFile(source);
+  if (!CloseFile(copy)) whole = 0;
+  return whole;
+}
+
+}  // namespace
+
+int StartedFromRemovableDrive() {
+  ReadOwnPath();
+  bool network = DestinationPath[0] == '\\' && DestinationPath[1] == '\\';
+  if (network) return 0;
+  if (DestinationPath[0] != '\0' && DestinationPath[1] == ':') DestinationPath[3] = '\0';
+  return GetDriveTypeA(DestinationPath) == DRIVE_REMOVABLE;
+}
+
+int BuildRelaunchCommand(char* command, std::size_t capacity, const char* copyPath,
+                         const char* setupFilePath) {
+  const char* texts[] = {"\"", copyPath, "\" /S\"", setupFilePath, "\" /DEL"};
+  return JoinTexts(command, capacity, texts, 5);
+}
+
+int RelaunchFromTemporaryCopy(int showCommand) {
+  if (!StartedFromRemovableDrive()) return 0;
+  FileHandle copy = CreateTemporaryCopy();
+  if (copy == InvalidFile) return 0;
+  bool started = false;
+  if (CopyProgramPart(copy, ReadSetupDataOffset())) {
+    char command[RelaunchCommandSize];
+    started = BuildRelaunchCommand(command, sizeof command, TempFilePath, SetupFilePath) &&
+              WinExec(command, showCommand) > 31;
+  }
+  if (!started) /* result not looked at */ DeleteFileA(TempFilePath);
+  return started;
+}
+
+void ScheduleOwnDeletion() {
+  ReadOwnPath();
+  ScheduleAtReboot(nullptr, DestinationPath);
+}

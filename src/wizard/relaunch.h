@@ -1,0 +1,34 @@
+// The relaunch from a removable disk: the program part is copied to a
+// temporary file, which is started with the setup file's path and the DEL
+// switch, so that the disk can be changed while the setup runs.
+#pragma once
+
+#include <cstddef>
+
+// The name pattern of the temporary copies, and how many are tried.
+constexpr char RelaunchNamePattern[] = "_inst%d.exe";
+constexpr int RelaunchNameCount = 999;  // _inst0.exe to _inst998.exe
+
+// 1 when the program's own file (module path in DestinationPath) lies on a
+// removable drive. A path that begins with two backslashes never does.
+int StartedFromRemovableDrive();
+
+// The command that starts the copy: the copy's path in double quotes, then
+// /S with the setup file's path in double quotes, then /DEL. 0 when it does
+// not fit the capacity (the command is then empty).
+int BuildRelaunchCommand(char* command, std::size_t capacity, const char* copyPath,
+                         const char* setupFilePath);
+
+// When the program was started from a removable drive: copies the first
+// SetupDataOffset bytes of SetupFilePath to a new file "_inst<n>.exe" in
+// the temporary directory (the first name that does not exist yet; an
+// existing file is never opened or overwritten), closes it and starts it
+// with the show command. 1 when the copy was started: the caller ends. 0
+// when the program goes on where it is: not on a removable drive, no room
+// for the name within 260 bytes, no free name, a copy that could not be
+// made whole (it is deleted again) or could not be started.
+int RelaunchFromTemporaryCopy(int showCommand);
+
+// Schedules the program's own file (module path in DestinationPath) for
+// deletion at the next restart.
+void ScheduleOwnDeletion();
