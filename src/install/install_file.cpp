@@ -43,18 +43,30 @@ int Fail(int32_t error, const char* path) {
   return 0;
 }
 
+// Whether a temporary name is taken: a file of that name can be opened for
+// reading, or exists at all (one that cannot be read is someone's file all
+// the same, which the creation would empty), or it is the destination
+// itself (a destination named *.$$A, which the replacement would delete).
+bool TempNameTaken(const char* name) {
+  if (lstrcmpiA(name, DestinationPath) == 0) return true;
+  FileHandle existing = OpenExistingFile(name, OpenRead);
+  if (existing != InvalidFile) {
+    CloseFile(existing);  // result not looked at
+    return true;
+  }
+  return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES;
+}
+
 // Puts into TempFilePath the first of DestinationPath with the extension
-// .$$A, .$$B, ... .$$Z under which no file can be opened for reading. 0 when
-// all 26 are taken or the name does not fit its buffer; TempFilePath then
-// holds the last name tried (the destination itself when none fits).
+// .$$A, .$$B, ... .$$Z that is not taken. 0 when all 26 are taken or the
+// name does not fit its buffer; TempFilePath then holds the last name tried
+// (the destination itself when none fits).
 int ChooseTempFileName() {
   char extension[] = ".$$A";
   for (;;) {
     CopyPath(TempFilePath, DestinationPath);
     if (!ReplaceExtension(TempFilePath, extension)) return 0;
-    FileHandle existing = OpenExistingFile(TempFilePath, OpenRead);
-    if (existing == InvalidFile) return 1;
-    CloseFile(existing);  // result not looked at
+    if (!TempNameTaken(TempFilePath)) return 1;
     if (extension[3] == LastTempLetter) return 0;
     ++extension[3];
   }

@@ -69,7 +69,9 @@ bool SameDirectoryText(std::string a, std::string b) {
 std::string ShortPathOf(const std::string& path) {
   char shortPath[MAX_PATH];
   DWORD n = GetShortPathNameA(path.c_str(), shortPath, sizeof shortPath);
-  return n != 0 && n < sizeof shortPath ? std::string(shortPath, n) : std::string();
+  if (n != 0 && n < sizeof shortPath) return std::string(shortPath, n);
+  ADD_FAILURE() << "no short form of " << path << ": error " << GetLastError();
+  return std::string();
 }
 
 // A drive letter that names no drive; 0 when every letter is taken.

@@ -160,29 +160,40 @@ class FontRegistration : public ::testing::Test {
     EXPECT_TRUE(CopyFileA(DejaVuSans, path.c_str(), FALSE)) << "fonts-dejavu-core missing?";
     return path;
   }
+  // The values of a key that the program could have written: Wine's own
+  // process start-up keeps the entries of the machine's fonts up to date in
+  // both keys, each naming a full path, at any time (other test programs
+  // start meanwhile); the program writes bare file names.
+  static Values ProgramValues(const Values& values) {
+    Values kept;
+    for (const auto& entry : values)
+      if (entry.second.data.find(":\\") == std::string::npos) kept.insert(entry);
+    return kept;
+  }
   // Whether both keys hold what they held before the test.
   void ExpectKeysUntouched() {
     Values now9x, nowNt;
     EXPECT_TRUE(ReadValues(FontsKey9x, &now9x));
     EXPECT_TRUE(ReadValues(FontsKeyNt, &nowNt));
-    EXPECT_TRUE(now9x == saved9x_) << "9x key changed";
-    EXPECT_TRUE(nowNt == savedNt_) << "NT key changed";
+    EXPECT_TRUE(ProgramValues(now9x) == ProgramValues(saved9x_)) << "9x key changed";
+    EXPECT_TRUE(ProgramValues(nowNt) == ProgramValues(savedNt_)) << "NT key changed";
   }
   // The keys after a registration under one family: the family's key holds
   // name = data as a REG_SZ value whose size counts the terminator, and
   // nothing else changed; the other family's key is untouched.
   void ExpectRecorded(int ntFamily, const std::string& name, const std::string& data) {
-    Values expected = ntFamily ? savedNt_ : saved9x_;
+    Values expected = ProgramValues(ntFamily ? savedNt_ : saved9x_);
     expected[name] = {REG_SZ, data + '\0'};
     Values now;
     ASSERT_TRUE(ReadValues(ntFamily ? FontsKeyNt : FontsKey9x, &now));
-    EXPECT_TRUE(now == expected) << "key of family " << ntFamily;
+    EXPECT_TRUE(ProgramValues(now) == expected) << "key of family " << ntFamily;
     ASSERT_EQ(1u, now.count(name)) << name;
     EXPECT_EQ(REG_SZ, now[name].type);
     EXPECT_EQ(data + '\0', now[name].data);  // the size is length + 1
     Values other;
     ASSERT_TRUE(ReadValues(ntFamily ? FontsKey9x : FontsKeyNt, &other));
-    EXPECT_TRUE(other == (ntFamily ? saved9x_ : savedNt_)) << "the other family's key";
+    EXPECT_TRUE(ProgramValues(other) == ProgramValues(ntFamily ? saved9x_ : savedNt_))
+        << "the other family's key";
   }
 
   ScratchDir dir_;

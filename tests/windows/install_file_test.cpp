@@ -800,6 +800,19 @@ TEST_F(InstallFileTest, TheTemporaryNameStopsAfterZ) {
   }
 }
 
+// A destination whose own extension is a temporary one: the file extracted
+// under that name would be deleted as the old destination.
+TEST_F(InstallFileTest, TheTemporaryNameIsNeverTheDestinationItself) {
+  Bytes content = Pattern(300, 23);
+  Prepare({FileEntry("data.$$A", content)});
+  EXPECT_EQ((std::vector<int>{1, 0}), InstallAll());
+  EXPECT_EQ(ErrorNone, SetupErrorCode);
+  EXPECT_EQ(FileStatusCreated, FileRecordAt(0)->status);
+  EXPECT_EQ(AsString(content), ScratchDir::ReadFile(App("data.$$A")));
+  EXPECT_EQ((Names{"data.$$A"}), Listing(app_));
+  EXPECT_EQ(0, RebootNeeded);
+}
+
 TEST_F(InstallFileTest, ATemporaryNameThatDoesNotFitFailsAndTheDestinationStays) {
   // Without an extension, 257 characters: the temporary name would take 261.
   std::string name(257 - app_.size() - 1, 'x');
