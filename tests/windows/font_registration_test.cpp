@@ -160,14 +160,18 @@ class FontRegistration : public ::testing::Test {
     EXPECT_TRUE(CopyFileA(DejaVuSans, path.c_str(), FALSE)) << "fonts-dejavu-core missing?";
     return path;
   }
-  // The values of a key that the program could have written: Wine's own
-  // process start-up keeps the entries of the machine's fonts up to date in
-  // both keys, each naming a full path, at any time (other test programs
-  // start meanwhile); the program writes bare file names.
+  // The values that this test's fonts can produce. Wine keeps the entries
+  // of the machine's and its own fonts up to date in both keys whenever a
+  // process starts, at any time (other test programs start meanwhile), so
+  // the rest of the keys is not compared.
   static Values ProgramValues(const Values& values) {
     Values kept;
-    for (const auto& entry : values)
-      if (entry.second.data.find(":\\") == std::string::npos) kept.insert(entry);
+    for (const auto& entry : values) {
+      const std::string& name = entry.first;
+      if (name.find("Quenlat") != std::string::npos || name.find("Qnlt") != std::string::npos ||
+          name.rfind("LLLLLLLL", 0) == 0 || name == "DejaVu Sans (TrueType)")
+        kept.insert(entry);
+    }
     return kept;
   }
   // Whether both keys hold what they held before the test.
