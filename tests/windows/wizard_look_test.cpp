@@ -543,6 +543,12 @@ TEST(GdiCount, PaintingLeavesNoObjectsBehind) {
   }
   EXPECT_EQ(before, CountGdiObjects()) << "after paints into contexts";
 
+  // One real paint first as well: the system may make an object for the
+  // window's first painting and keep it (seen now and then under Wine).
+  InvalidateRect(page.window(), nullptr, TRUE);
+  UpdateWindow(page.window());
+  PumpMessages();
+  const unsigned beforePaints = CountGdiObjects();
   paints = 0;
   for (int i = 0; i < 500; ++i) {
     ProgressPercent = uint32_t(i % 101);
@@ -551,7 +557,7 @@ TEST(GdiCount, PaintingLeavesNoObjectsBehind) {
   }
   PumpMessages();
   EXPECT_EQ(500u, paints);
-  EXPECT_EQ(before, CountGdiObjects()) << "after WM_PAINT";
+  EXPECT_EQ(beforePaints, CountGdiObjects()) << "after WM_PAINT";
   SetWindowLongPtrA(page.window(), GWLP_USERDATA, 0);
   ProgressPercent = 0;
 }
