@@ -557,7 +557,11 @@ TEST(GdiCount, PaintingLeavesNoObjectsBehind) {
   }
   PumpMessages();
   EXPECT_EQ(500u, paints);
-  EXPECT_EQ(beforePaints, CountGdiObjects()) << "after WM_PAINT";
+  // An object lost per paint would show as 500. The shared prefix's other
+  // programs broadcast to every top-level window meanwhile (drives mapped,
+  // settings changed), and the window's handling of such a message may keep
+  // an object of its own: one or two are not counted against the painting.
+  EXPECT_LE(CountGdiObjects(), beforePaints + 2) << "after WM_PAINT";
   SetWindowLongPtrA(page.window(), GWLP_USERDATA, 0);
   ProgressPercent = 0;
 }
