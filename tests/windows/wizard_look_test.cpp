@@ -557,10 +557,10 @@ TEST(GdiCount, PaintingLeavesNoObjectsBehind) {
   }
   PumpMessages();
   EXPECT_EQ(500u, paints);
-  // An object lost per paint would show as 500. The shared prefix's other
-  // programs broadcast to every top-level window meanwhile (drives mapped,
-  // settings changed), and the window's handling of such a message may keep
-  // an object of its own: one or two are not counted against the painting.
+  // An object lost per paint would show as 500. In full parallel runs of the
+  // Wine tests, which share one prefix, one more object now and then stays
+  // with the process while the paints run (not seen when this test runs
+  // alone): one or two are not counted against the painting.
   EXPECT_LE(CountGdiObjects(), beforePaints + 2) << "after WM_PAINT";
   SetWindowLongPtrA(page.window(), GWLP_USERDATA, 0);
   ProgressPercent = 0;
