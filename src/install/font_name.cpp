@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "base/code_page.h"
 
 namespace {
@@ -16,12 +17,6 @@ constexpr uint16_t PlatformMicrosoft = 3;
 constexpr uint16_t EncodingUnicodeBmp = 1;
 constexpr uint16_t LanguageUsEnglish = 0x0409;
 constexpr uint16_t NameFullName = 4;
-
-uint16_t BigEndian16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
-
-uint32_t BigEndian32(const uint8_t* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
 
 // The font file with its length: reads at 64-bit offsets that succeed only
 // for bytes wholly within the file.
@@ -89,20 +84,20 @@ void TakeUnicodeName(FontFile& file, const NameString& string, FontFullName* nam
 void ReadNamingTable(FontFile& file, uint64_t tableOffset, FontFullName* name) {
   uint8_t header[NamingHeaderSize];
   if (!file.Read(tableOffset, header, sizeof header)) return;
-  const uint32_t count = BigEndian16(header + 2);
-  const uint64_t storage = tableOffset + BigEndian16(header + 4);
+  const uint32_t count = ReadU16BigEndian(header + 2);
+  const uint64_t storage = tableOffset + ReadU16BigEndian(header + 4);
   NameString unicode;
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t record[NameRecordSize];
     const uint64_t at = tableOffset + NamingHeaderSize + uint64_t(i) * NameRecordSize;
     if (!file.Read(at, record, sizeof record)) break;
-    const uint16_t platform = BigEndian16(record);
-    const uint16_t encoding = BigEndian16(record + 2);
+    const uint16_t platform = ReadU16BigEndian(record);
+    const uint16_t encoding = ReadU16BigEndian(record + 2);
     NameString string;
-    string.language = BigEndian16(record + 4);
-    string.length = BigEndian16(record + 8);
-    string.offset = storage + BigEndian16(record + 10);
-    if (BigEndian16(record + 6) != NameFullName || !file.Holds(string.offset, string.length))
+    string.language = ReadU16BigEndian(record + 4);
+    string.length = ReadU16BigEndian(record + 8);
+    string.offset = storage + ReadU16BigEndian(record + 10);
+    if (ReadU16BigEndian(record + 6) != NameFullName || !file.Holds(string.offset, string.length))
       continue;
     if (platform == PlatformMacintosh) {
       TakeMacintoshName(file, string, name);
@@ -125,13 +120,13 @@ void ReadFontFullName(FontBytes& bytes, FontFullName* name) {
   FontFile file(bytes);
   uint8_t offsetTable[OffsetTableSize];
   if (!file.Read(0, offsetTable, sizeof offsetTable)) return;
-  uint32_t tables = BigEndian16(offsetTable + 4);
+  uint32_t tables = ReadU16BigEndian(offsetTable + 4);
   if (tables > MaxTableRecords) tables = MaxTableRecords;
   for (uint32_t i = 0; i < tables; ++i) {
     uint8_t record[TableRecordSize];
     if (!file.Read(OffsetTableSize + i * TableRecordSize, record, sizeof record)) return;
     if (std::memcmp(record, "name", 4) == 0) {
-      ReadNamingTable(file, BigEndian32(record + 8), name);
+      ReadNamingTable(file, ReadU32BigEndian(record + 8), name);
       return;  // only the first naming table
     }
   }

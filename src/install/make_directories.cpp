@@ -15,14 +15,6 @@
 
 namespace {
 
-// Where the last backslash of path stands, or null.
-char* LastBackslash(char* path) {
-  char* last = nullptr;
-  for (char* p = path; *p != '\0'; p = const_cast<char*>(NextCharacter(p)))
-    if (*p == '\\') last = p;
-  return last;
-}
-
 // The character after the next backslash at or behind p, or null.
 const char* BehindNextBackslash(const char* p) {
   for (; *p != '\0'; p = NextCharacter(p))
@@ -56,7 +48,7 @@ int MakeDirectories(const char* path) {
   char* copy = nullptr;
   if (!AllocMemory(length + 4, copy)) return DirectoriesNoMemory;
   std::memcpy(copy, path, length + 1);
-  if (char* last = LastBackslash(copy)) last[1] = '\0';  // the name goes
+  copy[PathFileName(copy) - copy] = '\0';  // the name behind the last backslash goes
 
   char* prefix = nullptr;
   if (!AllocZeroed(PathBufferSize, prefix)) {

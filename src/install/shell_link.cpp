@@ -4,7 +4,6 @@
 #include <objidl.h>
 #include <shlobj.h>
 
-#include "base/code_page.h"
 #include "base/path_buffers.h"
 #include "base/paths.h"
 
@@ -18,14 +17,10 @@ const IID ShellLinkInterface = {0x000214EE, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}
 const IID PersistFileInterface = {0x0000010B, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
 // Cuts path at its last backslash, which goes too; false when it has none.
-// Only whole characters count: the second byte of a double-byte character
-// is never a backslash.
 bool CutAtLastBackslash(char* path) {
-  char* last = nullptr;
-  for (char* p = path; *p != '\0'; p = const_cast<char*>(NextCharacter(p)))
-    if (*p == '\\') last = p;
-  if (last == nullptr) return false;
-  *last = '\0';
+  char* name = const_cast<char*>(PathFileName(path));
+  if (name == path) return false;
+  name[-1] = '\0';
   return true;
 }
 
