@@ -2,8 +2,21 @@
 # setup program with the compilers without a thread runtime; the test tree
 # builds the same sources again with the test executables that run under
 # Wine.
-add_compile_options(-Wall -Wextra -O2)
 option(SETUP_PRODUCT_ONLY "Build only the setup program" OFF)
+add_compile_options(-Wall -Wextra)
+if(SETUP_PRODUCT_ONLY)
+  # The program part is built for size (docs/performance.md): -Oz, without a
+  # frame pointer, without inlining a function only because it has one
+  # caller (which makes this program larger), optimised as a whole at link
+  # time. The link takes the same options: it would otherwise optimise with
+  # the build type's -O3.
+  set(size_options -Oz -fomit-frame-pointer -fno-inline-functions-called-once)
+  add_compile_options(${size_options})
+  add_link_options(${size_options})
+  set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+else()
+  add_compile_options(-O2)
+endif()
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 if(SETUP_PRODUCT_ONLY)
   # Windows 98 and NT 4.0 are the oldest targets: the headers declare

@@ -31,8 +31,12 @@ have_file /usr/share/i18n/locales/ja_JP || need="$need locales"
 # Fixtures: a real TrueType font, and an independent reader of shortcut files.
 have_file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf || need="$need fonts-dejavu-core"
 have_cmd lnkinfo || need="$need liblnk-utils"
+# The main job turns its screenshots into PNG files.
+have_file /usr/bin/convert || need="$need imagemagick"
 
 have_file /usr/lib/wine/wine || need="$need wine wine32:i386"
+# Wine's own fonts (Marlett draws the caption buttons, Tahoma the dialogs).
+have_file /usr/share/wine/fonts/marlett.ttf || need="$need fonts-wine"
 
 # Wine's 32-bit loader is an i386 ELF program. Machines that cannot execute
 # 32-bit x86 code run it through QEMU's user-mode emulator, version 10 from

@@ -3,10 +3,7 @@
 # every test (native under the sanitizers, Windows under Wine) in one CTest run.
 set -eu
 cd "$(dirname "$0")/.."
-sh scripts/install-deps.sh
-BUILD="${BUILD_DIR:-build}"
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+. scripts/configure.sh
 cmake --build "$BUILD"
 # The cleanup fixture stops Wine; this makes sure of it also when CTest is
 # interrupted.

@@ -31,6 +31,10 @@ constexpr uint32_t MaxSeekOffset = 0x7FFFFFFF;
 FileHandle OpenExistingFile(const char* path, int mode);
 // Creates or truncates a file for writing, no sharing.
 FileHandle CreateOutputFile(const char* path);
+// Creates a new file for writing, no sharing; fails when anything of that
+// name exists already (a file, a directory, a link), so an existing file is
+// never emptied or followed.
+FileHandle CreateNewFile(const char* path);
 // 0 when exactly count bytes arrived; 1 when the read failed or came short.
 int ReadExact(FileHandle file, void* buffer, uint32_t count);
 // The number of bytes read; 0 on failure or at the end of the file.

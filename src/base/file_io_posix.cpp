@@ -16,6 +16,10 @@ FileHandle CreateOutputFile(const char* path) {
   return open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
 }
 
+FileHandle CreateNewFile(const char* path) {
+  return open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
+}
+
 int ReadExact(FileHandle file, void* buffer, uint32_t count) {
   return ReadAvailable(file, buffer, count) == count ? 0 : 1;
 }

@@ -20,6 +20,10 @@ FileHandle CreateOutputFile(const char* path) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+FileHandle CreateNewFile(const char* path) {
+  return CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 int ReadExact(FileHandle file, void* buffer, uint32_t count) {
   DWORD read = 0;
   if (!ReadFile(file, buffer, count, &read, nullptr)) return 1;

@@ -63,7 +63,9 @@ void FinishInstallation() {
     /* result not looked at */ CloseFile(VolumeHandle);
     VolumeHandle = InvalidFile;
   }
-  const bool cancelled = PageResult == PageCancel;
+  // A give-up at the disk prompt leaves PageCancel too, but with its error:
+  // the finish page follows and shows the cancel notice.
+  const bool cancelled = PageResult == PageCancel && SetupErrorCode != ErrorCancelled;
   if (SetupErrorCode == ErrorNone && !cancelled) {
     /* result not looked at */ AppendBackslash(InstallDir);
     TieIntoUninstaller();

@@ -27,7 +27,9 @@ constexpr int FinishPage = 5;
 //  unless a start page is set, the jump to FinishPage. A cancel that arrived
 //  while a prompt of the installing step was open (PageResult is
 //  PageCancel) ends as a cancel between two files does: nothing is written
-//  and there is no jump, so the wizard goes on to its closing page.
+//  and there is no jump, so the wizard goes on to its closing page. A
+//  give-up at the disk prompt (PageCancel with ErrorCancelled) writes
+//  nothing either, but jumps: the finish page shows the cancel notice.
 // No failure is reported and SetupErrorCode is left as it is. Afterwards
 // ExtractionActive is 0; InstallDir ends with a backslash when the step
 // wrote anything.

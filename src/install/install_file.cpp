@@ -57,17 +57,24 @@ bool TempNameTaken(const char* name) {
   return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Puts into TempFilePath the first of DestinationPath with the extension
-// .$$A, .$$B, ... .$$Z that is not taken. 0 when all 26 are taken or the
-// name does not fit its buffer; TempFilePath then holds the last name tried
-// (the destination itself when none fits).
-int ChooseTempFileName() {
+// Creates, in TempFilePath, the first of DestinationPath with the extension
+// .$$A, .$$B, ... .$$Z that is not taken. The file is created exclusively:
+// a name that someone takes between the look and the creation is passed
+// over, never opened. InvalidFile when all 26 are taken, when a free name
+// cannot be created, or the name does not fit its buffer; TempFilePath then holds the last
+// name tried (the destination itself when none fits).
+FileHandle CreateTempFile() {
   char extension[] = ".$$A";
   for (;;) {
     CopyPath(TempFilePath, DestinationPath);
-    if (!ReplaceExtension(TempFilePath, extension)) return 0;
-    if (!TempNameTaken(TempFilePath)) return 1;
-    if (extension[3] == LastTempLetter) return 0;
+    if (!ReplaceExtension(TempFilePath, extension)) return InvalidFile;
+    if (!TempNameTaken(TempFilePath)) {
+      FileHandle file = CreateNewFile(TempFilePath);
+      if (file != InvalidFile) return file;
+      // Not taken in between: the directory refuses the file.
+      if (!TempNameTaken(TempFilePath)) return InvalidFile;
+    }
+    if (extension[3] == LastTempLetter) return InvalidFile;
     ++extension[3];
   }
 }
@@ -89,7 +96,7 @@ class TempFile {
   // Chooses the name and creates the file; ErrorCreateFailed with the name
   // when either fails.
   int Create() {
-    if (ChooseTempFileName()) handle = CreateOutputFile(TempFilePath);
+    handle = CreateTempFile();
     if (handle == InvalidFile) return Fail(ErrorCreateFailed, TempFilePath);
     owned_ = true;
     return 1;

@@ -11,8 +11,6 @@
 #include "install/destination.h"
 #include "wizard/command_text.h"
 
-int32_t RunProgramChecked = 1;
-
 namespace {
 
 // Two quoted paths and the control panel's entry point fit.

@@ -6,8 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// The finish page's run-program check box; 1 until the user clears it.
-extern int32_t RunProgramChecked;
+#include "wizard/finish_page.h"  // RunProgramChecked
 
 // The command that installs a screen saver: rundll32.exe of the directory
 // (the system directory on the NT family, the Windows directory on the 9x

@@ -10,6 +10,7 @@
 #include "wizard/paint_scope.h"
 #include "wizard/picture.h"
 #include "wizard/program_state.h"
+#include "wizard/progress_page.h"
 
 namespace {
 
@@ -80,17 +81,20 @@ void OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 // Minimising the frame minimises the main window; closing it cancels the
-// page without a question. The system's handling follows in both cases.
-void OnSysCommand(WPARAM command) {
+// page without a question, and the system's handling follows in both cases.
+// While files are extracted, closing is the progress page's Cancel instead,
+// and nothing follows it. True when the command was taken.
+bool OnSysCommand(WPARAM command) {
   switch (command & 0xFFF0) {
     case SC_MINIMIZE:
       /* result not looked at */ ShowWindow(MainWindow, SW_MINIMIZE);
-      break;
+      return false;
     case SC_CLOSE:
+      if (CloseAsProgressCancel()) return true;
       PageResult = PageCancel;
-      break;
+      return false;
     default:
-      break;
+      return false;
   }
 }
 
@@ -110,12 +114,14 @@ INT_PTR CALLBACK FrameDialogProc(HWND frame, UINT message, WPARAM wParam, LPARAM
       OnCommand(wParam, lParam);
       break;
     case WM_SYSCOMMAND:
-      OnSysCommand(wParam);
+      if (OnSysCommand(wParam)) return TRUE;
       break;
     case WM_CLOSE:
       // The system's own handling of the close command ends here: passed on,
       // the dialog manager would post a Cancel command, which would also
       // end the closing page that the cancel leads to before it is shown.
+      // While files are extracted it is the progress page's Cancel.
+      /* result not looked at */ CloseAsProgressCancel();
       return TRUE;
     case WM_DESTROY:
       if (frame == FrameDialog) FrameDialog = nullptr;

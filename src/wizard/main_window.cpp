@@ -5,6 +5,7 @@
 #include "package/setup_data.h"
 #include "package/setup_layout.h"
 #include "wizard/background.h"
+#include "wizard/progress_page.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ bool OnSysCommand(WPARAM command) {
       if (FrameDialog != nullptr) /* result not looked at */ ShowWindow(FrameDialog, SW_SHOWNORMAL);
       return false;
     case SC_CLOSE:
-      PageResult = PageCancel;
+      // Without a question, except while files are extracted: then it is
+      // the progress page's Cancel, which asks.
+      if (!CloseAsProgressCancel()) PageResult = PageCancel;
       return true;
     default:
       return false;
@@ -60,6 +63,11 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       break;
     case WM_SYSCOMMAND:
       if (OnSysCommand(wParam)) return 0;
+      break;
+    case WM_CLOSE:
+      // Closed from outside while files are extracted: the progress page's
+      // Cancel, and the window stays; otherwise the window goes.
+      if (CloseAsProgressCancel()) return 0;
       break;
     default:
       break;

@@ -13,6 +13,8 @@
 // WM_NCACTIVATE (wParam, 0) to the frame dialog when it exists, then
 // default processing. WM_SYSCOMMAND: SC_MAXIMIZE and SC_RESTORE show the
 // frame dialog normally before the default processing; SC_CLOSE only sets
-// PageResult to PageCancel, result 0, the window stays. Everything else,
+// PageResult to PageCancel, result 0, the window stays. While the progress
+// page extracts files, SC_CLOSE and WM_CLOSE are its Cancel instead
+// (CloseAsProgressCancel), result 0, the window stays. Everything else,
 // WM_CLOSE included (which destroys the window), goes to DefWindowProcA.
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -105,7 +105,7 @@ INT_PTR DialogDefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 // window; on WM_DESTROY clears FrameDialog.
 INT_PTR CALLBACK FrameDialogProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The pages' procedures (page_stubs.cpp until the pages are written).
+// The pages' procedures.
 INT_PTR CALLBACK IntroPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK InfoPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK DirectoryPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);

@@ -7,6 +7,7 @@
 // unreadable or incomplete) or the main window cannot be created.
 #include <windows.h>
 
+#include "base/dll_search.h"
 #include "base/system_family.h"
 #include "base/window_handles.h"
 #include "install/default_directory.h"
@@ -50,6 +51,7 @@ void RunWizard() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
+  /* result not looked at: older systems keep their own search */ RestrictDllSearch();
   int started = InitInstance(instance);
   if (started == InstanceRunning) return 0;
   // Nothing of the program works without its path buffers.

@@ -103,3 +103,26 @@ SavedRegValue::~SavedRegValue() {
 }
 
 }  // namespace testsupport
+
+// ---------------------------------------------------------------------------
+// Values of any type.
+
+namespace testsupport {
+
+bool ReadRegBytes(HKEY root, const std::string& key, const std::string& name,
+                  std::string* bytes) {
+  HKEY k;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+  DWORD size = 0;
+  LONG r = RegQueryValueExA(k, name.c_str(), nullptr, nullptr, nullptr, &size);
+  std::vector<char> data(size + 1);
+  if (r == ERROR_SUCCESS)
+    r = RegQueryValueExA(k, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()),
+                         &size);
+  RegCloseKey(k);
+  if (r != ERROR_SUCCESS) return false;
+  bytes->assign(data.data(), size);
+  return true;
+}
+
+}  // namespace testsupport

@@ -38,3 +38,15 @@ class SavedRegValue {
 };
 
 }  // namespace testsupport
+
+// ---------------------------------------------------------------------------
+// Values of any type.
+
+namespace testsupport {
+
+// True and the value's bytes as the ANSI function gives them (strings in
+// the code page; a REG_MULTI_SZ value with its NUL separators).
+bool ReadRegBytes(HKEY root, const std::string& key, const std::string& name,
+                  std::string* bytes);
+
+}  // namespace testsupport

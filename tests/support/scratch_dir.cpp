@@ -75,3 +75,47 @@ std::vector<std::string> DirectoryNames(const std::string& directory) {
 }
 
 }  // namespace testsupport
+
+// ---------------------------------------------------------------------------
+// Files of the system that a test changes, and files held open.
+
+namespace testsupport {
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  out.close();
+  return bool(out);
+}
+
+std::string ShortPathOf(const std::string& path) {
+  char shortPath[MAX_PATH] = "";
+  DWORD n = GetShortPathNameA(path.c_str(), shortPath, sizeof shortPath);
+  return n != 0 && n < sizeof shortPath ? std::string(shortPath, n) : std::string();
+}
+
+SavedFile::SavedFile(const std::string& path) : path_(path) {
+  existed_ = GetFileAttributesA(path_.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (existed_) bytes_ = ScratchDir::ReadFile(path_);
+}
+
+SavedFile::~SavedFile() {
+  SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileA(path_.c_str());
+  if (existed_) WriteWholeFile(path_, bytes_);
+}
+
+HeldOpenFile::HeldOpenFile(const std::string& path, unsigned long share)
+    : handle_(CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0,
+                          nullptr)) {}
+
+HeldOpenFile::~HeldOpenFile() { Release(); }
+
+bool HeldOpenFile::Held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+void HeldOpenFile::Release() {
+  if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  handle_ = INVALID_HANDLE_VALUE;
+}
+
+}  // namespace testsupport

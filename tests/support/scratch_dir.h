@@ -33,3 +33,49 @@ std::vector<std::string> DirectoryNames(const std::string& directory);
 void RemoveTree(const std::string& path);
 
 }  // namespace testsupport
+
+// ---------------------------------------------------------------------------
+// Files of the system that a test changes, and files held open.
+
+namespace testsupport {
+
+// Writes the bytes to a file anywhere (made or emptied first); true when
+// all were written.
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+
+// The short (8.3) form of an existing path; "" when the system gives none.
+std::string ShortPathOf(const std::string& path);
+
+// A file's bytes, or its absence, saved when the object is made and put
+// back when it goes (for files of the prefix that a program under test
+// writes, such as WININIT.INI).
+class SavedFile {
+ public:
+  explicit SavedFile(const std::string& path);
+  ~SavedFile();
+  SavedFile(const SavedFile&) = delete;
+  SavedFile& operator=(const SavedFile&) = delete;
+
+ private:
+  std::string path_;
+  bool existed_ = false;
+  std::string bytes_;
+};
+
+// A file held open for reading, as another program holds a file in use,
+// with the given sharing (0: none, so that it can be neither deleted nor
+// written); let go when the object goes or on Release.
+class HeldOpenFile {
+ public:
+  HeldOpenFile(const std::string& path, unsigned long share);
+  ~HeldOpenFile();
+  HeldOpenFile(const HeldOpenFile&) = delete;
+  HeldOpenFile& operator=(const HeldOpenFile&) = delete;
+  bool Held() const;
+  void Release();
+
+ private:
+  void* handle_;
+};
+
+}  // namespace testsupport

@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "setup_window.h"
+#include "support/setup_window.h"
+#include "support/wine_drive.h"
 #include "wizard/after_wizard.h"
 #include "wizard/relaunch.h"
 #include "support/process.h"
@@ -93,55 +94,11 @@ bool CloseFromOutside(HWND window, DWORD* exitCode) {
   return ended;
 }
 
-// Wine's mount manager request that defines (or, without a folder, removes)
-// a drive: it makes the dosdevices link, writes the drive's type to
-// HKLM\Software\Wine\Drives and tells the running mount manager, which a
-// link and a value made from outside would not reach once it runs.
-struct WineUnixDrive {
-  ULONG size;
-  ULONG type;
-  ULONG fsType;
-  DWORD serial;
-  ULONGLONG unixDevice;
-  WCHAR letter;
-  USHORT mountPointOffset;
-  USHORT deviceOffset;
-  USHORT labelOffset;
-};
-const DWORD DefineUnixDrive = CTL_CODE(0x6D, 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
-
-bool DefineWineDrive(char letter, UINT type, const std::string& unixFolder) {
-  std::vector<char> request(sizeof(WineUnixDrive) + unixFolder.size() + 1, '\0');
-  WineUnixDrive* drive = reinterpret_cast<WineUnixDrive*>(request.data());
-  drive->size = ULONG(request.size());
-  drive->type = type;
-  drive->letter = WCHAR(letter);
-  if (!unixFolder.empty()) {
-    drive->mountPointOffset = sizeof(WineUnixDrive);
-    std::copy(unixFolder.begin(), unixFolder.end(), request.begin() + sizeof(WineUnixDrive));
-  }
-  HANDLE manager = CreateFileA("\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (manager == INVALID_HANDLE_VALUE) return false;
-  DWORD returned = 0;
-  BOOL ok = DeviceIoControl(manager, DefineUnixDrive, request.data(), DWORD(request.size()), nullptr,
-                            0, &returned, nullptr);
-  CloseHandle(manager);
-  return ok != 0;
-}
-
 // Drive A: as a floppy drive on the folder while the object lives.
-class ScopedFloppyDrive {
+class ScopedFloppyDrive : public testsupport::ScopedWineDrive {
  public:
   explicit ScopedFloppyDrive(const std::string& unixFolder)
-      : defined_(!unixFolder.empty() && DefineWineDrive('a', DRIVE_REMOVABLE, unixFolder)) {}
-  ~ScopedFloppyDrive() {
-    if (defined_) DefineWineDrive('a', DRIVE_NO_ROOT_DIR, "");
-  }
-  bool Defined() const { return defined_; }
-
- private:
-  bool defined_;
+      : ScopedWineDrive(unixFolder.empty() ? 0 : 'a', DRIVE_REMOVABLE, unixFolder) {}
 };
 
 class EntryTest : public ::testing::Test {

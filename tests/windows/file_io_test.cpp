@@ -69,6 +69,30 @@ TEST(CreateOutputFile, TruncatesAnExistingFileAndRefusesReadOnly) {
   EXPECT_EQ("new", ScratchDir::ReadFile(path));
 }
 
+TEST(CreateNewFile, MakesOnlyFilesThatDoNotExist) {
+  ScratchDir dir;
+  std::string fresh = dir / "new.bin";
+  FileHandle file = CreateNewFile(fresh.c_str());
+  ASSERT_NE(InvalidFile, file);
+  EXPECT_EQ(WriteOk, WriteExact(file, "made", 4));
+  CloseFile(file);
+  EXPECT_EQ("made", ScratchDir::ReadFile(fresh));
+
+  // An existing file, one that is read-only and a directory of the name
+  // are left exactly as they were.
+  std::string existing = dir.WriteFile("old.bin", "someone's data");
+  EXPECT_EQ(InvalidFile, CreateNewFile(existing.c_str()));
+  EXPECT_EQ("someone's data", ScratchDir::ReadFile(existing));
+  ASSERT_TRUE(SetFileAttributesA(existing.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(InvalidFile, CreateNewFile(existing.c_str()));
+  SetFileAttributesA(existing.c_str(), FILE_ATTRIBUTE_NORMAL);
+  std::string folder = dir / "folder.$$A";
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  EXPECT_EQ(InvalidFile, CreateNewFile(folder.c_str()));
+  DWORD attributes = GetFileAttributesA(folder.c_str());
+  EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+}
+
 TEST(ReadExact, ShortReadFailsButMovesThePosition) {
   ScratchDir dir;
   FileHandle file = OpenExistingFile(dir.WriteFile("s.bin", "12345").c_str(), 0);

@@ -26,6 +26,7 @@
 #include "support/process.h"
 #include "support/registry.h"
 #include "support/scratch_dir.h"
+#include "support/uninstall_log_reader.h"
 
 namespace {
 using namespace testsupport;
@@ -39,46 +40,22 @@ const char SelfRegKey[] = "Software\\Quenlat Test\\SelfReg";
 const char ShortcutName[] = "Quenlat Test Finish";
 
 // ---------------------------------------------------------------------------
-// Reading the log back.
+// Reading the log back (tests/support/uninstall_log_reader.h); each problem
+// the reader meets fails the test.
 
-uint32_t U16At(const std::string& bytes, std::size_t at) {
-  return uint8_t(bytes[at]) | uint32_t(uint8_t(bytes[at + 1])) << 8;
+using Block = LogBlock;
+using FileEntry = LogFileEntry;
+
+template <typename Read>
+auto Checked(Read read) -> decltype(read(nullptr)) {
+  std::string problem;
+  auto result = read(&problem);
+  EXPECT_EQ("", problem);
+  return result;
 }
-uint32_t U32At(const std::string& bytes, std::size_t at) {
-  return U16At(bytes, at) | U16At(bytes, at + 2) << 16;
-}
 
-struct Block {
-  uint32_t id = 0;
-  uint32_t flags = 0;
-  std::string body;
-};
-
-// The chain that starts at start: each header's size leads to the next
-// header; the walk ends at an end block, which must close the file.
 std::vector<Block> WalkChain(const std::string& file, std::size_t start) {
-  std::vector<Block> blocks;
-  std::size_t at = start;
-  for (;;) {
-    if (at + 8 > file.size()) {
-      ADD_FAILURE() << "header at " << at << " past the end " << file.size();
-      return blocks;
-    }
-    Block block;
-    block.id = U16At(file, at);
-    block.flags = U16At(file, at + 2);
-    uint32_t size = U32At(file, at + 4);
-    if (at + 8 + size > file.size()) {
-      ADD_FAILURE() << "block " << std::hex << block.id << " runs past the end";
-      return blocks;
-    }
-    block.body = file.substr(at + 8, size);
-    blocks.push_back(block);
-    at += 8 + size;
-    if (block.id == 0x7f7f) break;
-  }
-  EXPECT_EQ(file.size(), at) << "bytes behind the end block";
-  return blocks;
+  return Checked([&](std::string* p) { return WalkLogChain(file, start, p); });
 }
 
 std::vector<uint32_t> Ids(const std::vector<Block>& blocks) {
@@ -87,84 +64,17 @@ std::vector<uint32_t> Ids(const std::vector<Block>& blocks) {
   return ids;
 }
 
-// A cursor over a block body.
-struct Reader {
-  const std::string& body;
-  std::size_t at = 0;
-  bool Done() const { return at == body.size(); }
-  uint32_t U32() {
-    if (at + 4 > body.size()) return Fail(), 0;
-    at += 4;
-    return U32At(body, at - 4);
-  }
-  std::string Text() {
-    if (at + 2 > body.size()) return Fail(), "";
-    std::size_t length = U16At(body, at);
-    if (at + 2 + length > body.size()) return Fail(), "";
-    at += 2 + length;
-    return body.substr(at - length, length);
-  }
-  uint32_t Byte() {
-    if (at + 1 > body.size()) return Fail(), 0;
-    return uint8_t(body[at++]);
-  }
-  void Fail() {
-    ADD_FAILURE() << "body ends at " << body.size() << " inside an item at " << at;
-    at = body.size();
-  }
-};
-
-struct FileEntry {
-  std::string directory;
-  std::string name;
-  uint32_t flags;
-  bool operator==(const FileEntry& o) const {
-    return directory == o.directory && name == o.name && flags == o.flags;
-  }
-};
-void PrintTo(const FileEntry& e, std::ostream* out) {
-  *out << "{\"" << e.directory << "\", \"" << e.name << "\", " << e.flags << "}";
-}
-
 std::vector<FileEntry> FileEntries(const Block& block) {
-  EXPECT_EQ(0x1235u, block.id);
   EXPECT_EQ(0u, block.flags);
-  Reader r{block.body};
-  uint32_t count = r.U32();
-  std::vector<FileEntry> entries;
-  while (!r.Done()) {
-    FileEntry e;
-    e.directory = r.Text();
-    e.name = r.Text();
-    e.flags = r.Byte();
-    entries.push_back(e);
-  }
-  EXPECT_EQ(count, entries.size());
-  return entries;
+  return Checked([&](std::string* p) { return LogFileEntries(block, p); });
 }
 
-// Folder and file name of each shortcut entry.
 std::vector<std::pair<std::string, std::string>> ShortcutEntries(const Block& block) {
-  EXPECT_EQ(0x1236u, block.id);
-  Reader r{block.body};
-  uint32_t count = r.U32();
-  std::vector<std::pair<std::string, std::string>> entries;
-  while (!r.Done()) {
-    std::string folder = r.Text();
-    entries.push_back({folder, r.Text()});
-  }
-  EXPECT_EQ(count, entries.size());
-  return entries;
+  return Checked([&](std::string* p) { return LogShortcutEntries(block, p); });
 }
 
-// The root and the key path of a registry-key block.
 std::pair<uint32_t, std::string> RegistryKeyOf(const Block& block) {
-  EXPECT_EQ(0x1238u, block.id);
-  Reader r{block.body};
-  uint32_t root = r.U32();
-  std::string key = r.Text();
-  EXPECT_TRUE(r.Done());
-  return {root, key};
+  return Checked([&](std::string* p) { return LogRegistryKey(block, p); });
 }
 
 // ---------------------------------------------------------------------------

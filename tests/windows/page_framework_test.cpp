@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "base/install_state.h"
+#include "base/path_buffers.h"
 #include "base/page_state.h"
 #include "base/window_handles.h"
 #include "install/finish_installation.h"
 #include "package/dialog_templates.h"
 #include "package/setup_data.h"
 #include "package/setup_layout.h"
+#include "default_templates.h"
 #include "support/message_box_answerer.h"
 #include "wizard/dialog_look.h"
 #include "wizard/main_window.h"
@@ -31,24 +33,6 @@ using testsupport::MessageBoxAnswerer;
 
 constexpr char MainClass[] = "QuenlatClass";
 constexpr UINT NextStep = WM_APP + 1;
-
-// A TemplateBlock of the nine default templates: u32 offsets, then each
-// template's resource bytes on a DWORD boundary.
-std::vector<uint8_t> DefaultTemplateBlock() {
-  std::vector<uint8_t> block(9 * 4);
-  for (int n = 0; n < 9; ++n) {
-    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(n), reinterpret_cast<LPCSTR>(RT_DIALOG));
-    EXPECT_NE(nullptr, found) << "template " << n;
-    if (found == nullptr) continue;
-    const uint8_t* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, found)));
-    DWORD size = SizeofResource(nullptr, found);
-    while (block.size() % 4 != 0) block.push_back(0);
-    uint32_t offset = uint32_t(block.size());
-    std::memcpy(&block[std::size_t(n) * 4], &offset, 4);
-    block.insert(block.end(), bytes, bytes + size);
-  }
-  return block;
-}
 
 // A StringGroup block: u16 count, then the strings with terminators.
 std::vector<uint8_t> GroupBlock(const std::vector<std::string>& strings) {
@@ -111,7 +95,19 @@ struct PageRun {
 
 std::vector<PageScript> Script;
 std::vector<PageRun> Runs;
-DLGPROC StandIns[PageCount];  // the page table as the program has it
+DLGPROC ProgramPages[PageCount];  // the program's page table, put back after each test
+
+// The pages under the scripts only follow the page protocol, with each
+// page's button mask: what the framework does must not depend on what the
+// pages do.
+const uint32_t StandInMasks[PageCount] = {0x6, 0x7, 0x7, 0x7, 0x4, 0x102, 0x104};
+INT_PTR StandInPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    InitPage(page, StandInMasks[CurrentPage]);
+    return TRUE;
+  }
+  return DialogDefaultProc(page, message, wParam, lParam);
+}
 
 PageRun* RunOf(HWND page) {
   LONG_PTR index = GetWindowLongPtrA(page, DWLP_USER);
@@ -139,12 +135,12 @@ void RunNextStep(HWND page) {
   }
 }
 
-// Every page of the table: the program's stand-in does the page's part
+// Every page of the table: a stand-in does the page's part
 // (InitPage with its mask), the script the user's.
 INT_PTR CALLBACK ScriptedPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     const int number = CurrentPage;
-    INT_PTR result = StandIns[number](page, message, wParam, lParam);
+    INT_PTR result = StandInPage(page, message, wParam, lParam);
     Runs.push_back({number, ButtonMask});
     SetWindowLongPtrA(page, DWLP_USER, LONG_PTR(Runs.size()));
     if (Runs.size() > Script.size()) {
@@ -163,7 +159,7 @@ INT_PTR CALLBACK ScriptedPage(HWND page, UINT message, WPARAM wParam, LPARAM lPa
   }
   PageRun* run = RunOf(page);
   if (message == WM_COMMAND && run != nullptr && run->claim) return MarkCommandHandled(page);
-  return StandIns[run != nullptr ? run->page : 0](page, message, wParam, lParam);
+  return StandInPage(page, message, wParam, lParam);
 }
 
 std::vector<int> VisitedPages() {
@@ -185,12 +181,12 @@ class PageFramework : public ::testing::Test {
     main.lpszClassName = MainClass;
     ASSERT_NE(0, RegisterClassA(&main));
     CreateDialogBrush();
-    for (int i = 0; i < PageCount; ++i) StandIns[i] = PageProcs[i];
+    for (int i = 0; i < PageCount; ++i) ProgramPages[i] = PageProcs[i];
   }
 
   void SetUp() override {
     ProgramInstance = GetModuleHandleA(nullptr);
-    templates_ = DefaultTemplateBlock();
+    templates_ = testsupport::TemplateBlockOf(testsupport::DefaultTemplateNames());
     DialogTemplates = templates_.data();
     DialogTemplatesSize = uint32_t(templates_.size());
     for (int g = 0; g < StringGroupCount; ++g) {
@@ -227,7 +223,7 @@ class PageFramework : public ::testing::Test {
     for (int i = 0; i < 10000 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
       if (message.message != WM_QUIT) DispatchMessageA(&message);
     }
-    for (int i = 0; i < PageCount; ++i) PageProcs[i] = StandIns[i];
+    for (int i = 0; i < PageCount; ++i) PageProcs[i] = ProgramPages[i];
     for (int g = 0; g < StringGroupCount; ++g) StringGroups[g] = nullptr;
     DialogTemplates = nullptr;
     DialogTemplatesSize = 0;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "setup_window.h"
+#include "support/setup_window.h"
 
 int main(int argc, char** argv) {
   std::string line;

@@ -1,0 +1,16 @@
+// The finish page: the outcome of the installation, and what the user may
+// choose at its end.
+#pragma once
+
+#include <cstdint>
+
+// The finish page's run-program check box: 1 until the user clears it, so
+// a box that is never shown leaves the start of the installed program on.
+// Read after the wizard (StartProgramAfterInstallation).
+extern int32_t RunProgramChecked;
+
+// Finish page controls (template 6) besides the texts 1000 to 1003.
+enum FinishControl : int {
+  FinishDocumentButton = 1014,  // opens the installed document, caption (5,5)
+  FinishRunProgramBox = 1015,   // starts the installed program afterwards, caption (5,6)
+};

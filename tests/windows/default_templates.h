@@ -1,0 +1,36 @@
+// A TemplateBlock made from dialog resources of the test program: the
+// default templates (src/wizard/resources/default_dialogs.rc, built into
+// the test) or test variants of them, laid out as the setup data holds
+// them: u32 offsets, then each template's bytes on a DWORD boundary.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace testsupport {
+
+// resources[n] is the name (number) of the dialog resource that becomes
+// template n; an empty vector is nothing, a resource that is missing leaves
+// its template empty (its offset is the block's end at that point).
+inline std::vector<uint8_t> TemplateBlockOf(const std::vector<int>& resources) {
+  std::vector<uint8_t> block(resources.size() * 4);
+  for (std::size_t n = 0; n < resources.size(); ++n) {
+    while (block.size() % 4 != 0) block.push_back(0);
+    uint32_t offset = uint32_t(block.size());
+    std::memcpy(&block[n * 4], &offset, 4);
+    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(resources[n]),
+                                reinterpret_cast<LPCSTR>(RT_DIALOG));
+    if (found == nullptr) continue;
+    const uint8_t* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, found)));
+    block.insert(block.end(), bytes, bytes + SizeofResource(nullptr, found));
+  }
+  return block;
+}
+
+// The nine default templates, 0 to 8.
+inline std::vector<int> DefaultTemplateNames() { return {0, 1, 2, 3, 4, 5, 6, 7, 8}; }
+
+}  // namespace testsupport

@@ -1,0 +1,449 @@
+// The welcome, information, directory and ready pages of the genuine setup
+// program, driven from outside: navigation with and without an information
+// text, the space figures, the typed directory made a full path, entered or
+// created on request, refused in every form that cannot be used, the space
+// and access check with its questions, the read-only question of the ready
+// page, the directory that may not be edited and the single start page.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/scratch_dir.h"
+#include "support/setup_driver.h"
+#include "support/wine_drive.h"
+
+namespace {
+using testsupport::RunningSetup;
+using testsupport::ScratchDir;
+using testsupport::ScopedWineDrive;
+using testsupport::SetupScript;
+
+// Controls of the pages (the default templates' ids).
+constexpr int Text1 = 1000;
+constexpr int StatusText = 1001;  // the ready page's directory text too
+constexpr int DirectoryEdit = 1004;
+constexpr int BrowseButton = 1005;
+constexpr int BackButton = 1007;
+constexpr int RequiredSpace = 1016;
+constexpr int RequiredLabel = 1017;
+constexpr int FreeLabel = 1018;
+constexpr int FreeSpace = 1019;
+
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Free space of the drive as the page shows it: whole KB, then MB rounded up.
+uint64_t FreeMB(const std::string& root) {
+  ULARGE_INTEGER available = {}, total = {};
+  if (!GetDiskFreeSpaceExA(root.c_str(), &available, &total, nullptr)) return 0;
+  return (available.QuadPart / 1024 + 1023) / 1024;
+}
+
+// The window that has the keyboard focus in the setup's thread.
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  DWORD thread = GetWindowThreadProcessId(window, nullptr);
+  return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
+// The runner's small file system (256 KB, mounted by a root run of
+// tests/wine/start.sh) as a Unix path; empty without it.
+std::string FullFileSystem() {
+  const char* root = std::getenv("SETUP_WINE_ROOT");
+  if (root == nullptr) return "";
+  std::string folder = std::string(root) + "/fixtures/full";
+  std::string windows = "Z:" + folder;
+  for (char& c : windows)
+    if (c == '/') c = '\\';
+  ULARGE_INTEGER available, total;
+  if (!GetDiskFreeSpaceExA((windows + "\\").c_str(), &available, &total, nullptr) ||
+      total.QuadPart > 1024 * 1024)
+    return "";
+  return folder;
+}
+
+class WizardPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("SETUP_MKSETUP") == nullptr)
+      GTEST_SKIP() << "run by tests/wine/wizard_run.sh";
+    // The setup program inherits this as its current directory.
+    char current[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof current, current);
+    previousDirectory_ = current;
+    ASSERT_TRUE(SetCurrentDirectoryA(dir_.Path().c_str()));
+  }
+  void TearDown() override {
+    program_.reset();
+    if (!previousDirectory_.empty()) SetCurrentDirectoryA(previousDirectory_.c_str());
+  }
+
+  // A script whose default directory lies in the scratch directory.
+  SetupScript Script(const std::string& defaultDir = "App") {
+    SetupScript script;
+    script.Set("Setup", "DefaultDir", dir_ / defaultDir);
+    return script;
+  }
+
+  // A file of the given size in the scratch directory, added to the script.
+  void AddFile(SetupScript& script, const std::string& name, std::size_t size) {
+    dir_.WriteFile("src-" + name, std::string(size, 'q'));
+    script.AddFile(name, {{"Source", "src-" + name}, {"Destination", name}});
+  }
+
+  // Builds the setup and starts it at its first page (title).
+  void Start(const SetupScript& script, const std::string& firstTitle = "Page 0") {
+    std::string error;
+    std::string setup = testsupport::BuildSetupFile(dir_.Path(), script, "SETUP.EXE", &error);
+    ASSERT_FALSE(setup.empty()) << error;
+    program_.reset(new RunningSetup("\"" + setup + "\""));
+    ASSERT_TRUE(program_->Started());
+    std::string seen;
+    page_ = program_->WaitForPage(firstTitle, 60000, nullptr, &seen);
+    ASSERT_NE(page_, nullptr) << "last title: " << seen;
+  }
+
+  // Waits for the page of the title after the one shown before.
+  void Await(const std::string& title) {
+    std::string seen;
+    HWND next = program_->WaitForPage(title, 30000, page_, &seen);
+    HWND box = program_->OpenMessageBox();
+    ASSERT_NE(next, nullptr) << "expected " << title << ", last title: " << seen
+                             << (box ? ", a message box is open: " +
+                                           testsupport::WindowText(GetDlgItem(box, 0xFFFF))
+                                     : "");
+    page_ = next;
+  }
+
+  // Presses a frame button and waits for the page of the title.
+  void Press(int button, const std::string& title) {
+    program_->ClickFrame(button);
+    Await(title);
+  }
+
+  // Presses Next on the ready page: the wizard goes on to the progress page
+  // (or, after a quick installation, already to the finish page).
+  void PressInstall() {
+    program_->ClickFrame(IDOK);
+    DWORD start = GetTickCount();
+    std::string title;
+    while ((title = program_->Title()) == "Page 3" && program_->OpenMessageBox() == nullptr &&
+           GetTickCount() - start < 30000)
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, 0);
+    EXPECT_TRUE(title == "Page 4" || title == "Page 5") << title;
+  }
+
+  // Types the directory and presses Next on the directory page.
+  void NextWith(const std::string& directory) {
+    ASSERT_TRUE(program_->SetPageText(DirectoryEdit, directory));
+    program_->ClickFrame(IDOK);
+  }
+
+  // Next on the directory page for a directory that does not exist yet:
+  // (6,6) answered with Yes, then the ready page, and the directory exists.
+  void NextCreating(const std::string& directory) {
+    program_->ClickFrame(IDOK);
+    EXPECT_EQ(program_->AnswerMessageBox(IDYES), "Message 6,6");
+    ASSERT_NO_FATAL_FAILURE(Await("Page 3"));
+    EXPECT_TRUE(Exists(directory));
+  }
+
+  // The directory page is still the page shown, with no box open.
+  void ExpectDirectoryPageStays() {
+    EXPECT_EQ(program_->OpenMessageBox(), nullptr);
+    EXPECT_EQ(program_->Page(), page_);
+    EXPECT_EQ(program_->Title(), "Page 2");
+    EXPECT_EQ(program_->PageText(StatusText), "Text 2,2");
+  }
+
+  ScratchDir dir_;
+  std::unique_ptr<RunningSetup> program_;
+  HWND page_ = nullptr;
+
+ private:
+  std::string previousDirectory_;
+};
+
+TEST_F(WizardPages, WithAnInformationTextEveryPageComesInTurn) {
+  ASSERT_NO_FATAL_FAILURE(Start(Script()));
+  EXPECT_FALSE(program_->FrameEnabled(BackButton));
+  EXPECT_TRUE(program_->FrameEnabled(IDOK));
+  EXPECT_EQ(program_->PageText(Text1), "Text 0,1");
+  ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 1"));
+  EXPECT_TRUE(program_->FrameEnabled(BackButton));
+  EXPECT_EQ(program_->PageText(Text1), "Text 1,1");
+  ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 2"));
+  ASSERT_NO_FATAL_FAILURE(Press(BackButton, "Page 1"));
+  ASSERT_NO_FATAL_FAILURE(Press(BackButton, "Page 0"));
+}
+
+TEST_F(WizardPages, WithoutAnInformationTextTheInformationPageIsPassedOver) {
+  SetupScript script = Script();
+  script.Remove("Strings1", "1");
+  ASSERT_NO_FATAL_FAILURE(Start(script));
+  ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 2"));
+  ASSERT_NO_FATAL_FAILURE(Press(BackButton, "Page 0"));
+  ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 2"));
+  ASSERT_NO_FATAL_FAILURE(NextCreating(dir_ / "App"));
+  ASSERT_NO_FATAL_FAILURE(Press(BackButton, "Page 2"));
+  ASSERT_NO_FATAL_FAILURE(Press(BackButton, "Page 0"));
+}
+
+// Files of 1 and 32,769 bytes count 32 KB and 64 KB: 1 MB.
+TEST_F(WizardPages, TheRequiredSpaceCountsWhole32KBAndTheFreeSpaceIsTheDrives) {
+  SetupScript script = Script();
+  script.Remove("Strings1", "1");
+  AddFile(script, "one.bin", 1);
+  AddFile(script, "two.bin", 32769);
+  ASSERT_NO_FATAL_FAILURE(Start(script));
+  uint64_t freeBefore = FreeMB("C:\\");
+  ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 2"));
+  uint64_t freeAfter = FreeMB("C:\\");
+  EXPECT_EQ(program_->PageText(RequiredLabel), "Required:");
+  EXPECT_EQ(program_->PageText(FreeLabel), "Available:");
+  EXPECT_EQ(program_->PageText(RequiredSpace), "1 MB");
+  std::string shown = program_->PageText(FreeSpace);
+  uint64_t shownMB = std::strtoull(shown.c_str(), nullptr, 10);
+  EXPECT_EQ(shown, std::to_string(shownMB) + " MB");
+  EXPECT_GE(shownMB + 1, std::min(freeBefore, freeAfter)) << shown;
+  EXPECT_LE(shownMB, std::max(freeBefore, freeAfter) + 1) << shown;
+  EXPECT_EQ(program_->PageText(DirectoryEdit), dir_ / "App");
+}
+
+// No files: 0 MB; the figure's text is cut to 99 characters.
+TEST_F(WizardPages, NoFilesNeedNoSpaceAndALongFigureTextIsCut) {
+  SetupScript script = Script();
+  script.Remove("Strings1", "1");
+  script.Set("Strings2", "7", "%d" + std::string(150, 'w'));
+  ASSERT_NO_FATAL_FAILURE(Start(script));
+  ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 2"));
+  EXPECT_EQ(program_->PageText(RequiredSpace), "0" + std::string(98, 'w'));
+}
+
+// A directory typed relative to the current directory, and Next by the
+// Enter key in the edit control, which keeps the focus while the question
+// is open: the directory is created as the full path, and the ready page
+// and the directory page afterwards show that full path.
+TEST_F(WizardPages, ARelativeDirectoryBecomesAFullPath) {
+  SetupScript script = Script();
+  script.Remove("Strings1", "1");
+  ASSERT_NO_FATAL_FAILURE(Start(script));
+  ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 2"));
+  HWND edit = program_->PageControl(DirectoryEdit);
+  ASSERT_EQ(FocusOf(edit), edit) << "the edit control has no focus";
+  ASSERT_TRUE(program_->SetPageText(DirectoryEdit, "Rel\\Dir"));
+  PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 1);
+  PostMessageA(edit, WM_KEYUP, VK_RETURN, 0xC0000001);
+  EXPECT_EQ(program_->AnswerMessageBox(IDYES), "Message 6,6");
+  ASSERT_NO_FATAL_FAILURE(Await("Page 3"));
+  const std::string full = dir_ / "Rel\\Dir";
+  EXPECT_TRUE(Exists(full));
+  EXPECT_EQ(program_->PageText(StatusText), "Folder: " + full);
+  EXPECT_EQ(program_->FrameText(IDOK), "Install");
+  ASSERT_NO_FATAL_FAILURE(Press(BackButton, "Page 2"));
+  EXPECT_EQ(program_->PageText(DirectoryEdit), full);
+  EXPECT_EQ(program_->FrameText(IDOK), "Next");
+}
+
+TEST_F(WizardPages, AMissingDirectoryIsCreatedOnlyAfterYes) {
+  SetupScript script = Script("New\\Deeper");
+  script.Remove("Strings1", "1");
+  ASSERT_NO_FATAL_FAILURE(Start(script));
+  ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 2"));
+  program_->ClickFrame(IDOK);
+  EXPECT_EQ(program_->AnswerMessageBox(IDNO), "Message 6,6");
+  ExpectDirectoryPageStays();
+  EXPECT_FALSE(Exists(dir_ / "New"));
+
+  ASSERT_NO_FATAL_FAILURE(NextCreating(dir_ / "New\\Deeper"));
+  EXPECT_EQ(program_->PageText(StatusText), "Folder: " + (dir_ / "New\\Deeper"));
+  // No read-only file was met: Next goes on without a question.
+  PressInstall();
+}
+
+// Every directory that cannot be used ends in the messages, the page stays
+// and nothing is left behind as if it had worked.
+TEST_F(WizardPages, ADirectoryThatCannotBeUsedKeepsThePage) {
+  SetupScript script = Script();
+  script.Remove("Strings1", "1");
+  ASSERT_NO_FATAL_FAILURE(Start(script));
+  ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 2"));
+
+  // A drive letter that names no drive, and one whose folder is missing
+  // (a drive without its disk).
+  ScopedWineDrive noDisk(testsupport::UnusedDriveLetter(), DRIVE_CDROM,
+                         testsupport::UnixPath(dir_.Path()) + "/no-disk");
+  const char absentLetter = testsupport::UnusedDriveLetter();
+  ASSERT_NE(absentLetter, 0);
+  const std::string absentDrive = std::string(1, char(absentLetter - 'a' + 'A')) + ":";
+
+  struct Case {
+    std::string typed;
+    bool asked;  // (6,6) comes first, answered with Yes
+    std::string mustNotExist;
+  };
+  std::vector<Case> cases = {
+      {"", false, ""},
+      {std::string(300, 'a'), false, dir_ / std::string(200, 'a')},
+      // Short enough to type, too long as a full path.
+      {std::string(250, 'r'), false, dir_ / std::string(200, 'r')},
+      {dir_ / "bad|name\\sub", true, dir_ / "bad|name"},
+      {dir_ / "made\\wild*card", true, dir_ / "made\\wild*card"},
+      {absentDrive + "\\Product", true, ""},
+      {"\\\\nohost.invalid\\share\\Product", true, ""},
+  };
+  EXPECT_TRUE(noDisk.Defined()) << "no drive without a disk: that case is left out";
+  if (noDisk.Defined()) cases.push_back({noDisk.Drive() + "\\Product", true, ""});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    NextWith(c.typed);
+    if (c.asked) {
+      EXPECT_EQ(program_->AnswerMessageBox(IDYES), "Message 6,6");
+    }
+    EXPECT_EQ(program_->AnswerMessageBox(IDOK), "Message 6,5");
+    ExpectDirectoryPageStays();
+    if (!c.mustNotExist.empty()) {
+      EXPECT_FALSE(Exists(c.mustNotExist));
+    }
+  }
+  EXPECT_FALSE(Exists(dir_ / "App"));
+  // The same page still takes a good directory.
+  ASSERT_TRUE(program_->SetPageText(DirectoryEdit, dir_ / "Good"));
+  ASSERT_NO_FATAL_FAILURE(NextCreating(dir_ / "Good"));
+}
+
+// Without DirEditable the directory cannot be typed or browsed, yet Next
+// still creates and checks it.
+TEST_F(WizardPages, ADirectoryThatMayNotBeEditedIsStillCreated) {
+  SetupScript script = Script("Fixed");
+  script.Set("Setup", "DirEditable", "no");
+  script.Remove("Strings1", "1");
+  ASSERT_NO_FATAL_FAILURE(Start(script));
+  ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 2"));
+  HWND edit = program_->PageControl(DirectoryEdit);
+  EXPECT_TRUE(GetWindowLongA(edit, GWL_STYLE) & ES_READONLY);
+  EXPECT_FALSE(program_->PageEnabled(BrowseButton));
+  ASSERT_NO_FATAL_FAILURE(NextCreating(dir_ / "Fixed"));
+}
+
+// With a start page only that page runs: Next on the directory page ends
+// the run without a question and without a check.
+TEST_F(WizardPages, WithAStartPageNextRunsNoCheck) {
+  SetupScript script = Script("Never");
+  script.Set("Setup", "StartPage", "2");
+  ASSERT_NO_FATAL_FAILURE(Start(script, "Page 2"));
+  EXPECT_TRUE(program_->PageEnabled(BrowseButton));
+  program_->ClickFrame(IDOK);
+  EXPECT_EQ(program_->WaitForExit(), 0u);
+  EXPECT_FALSE(Exists(dir_ / "Never"));
+}
+
+// A read-only destination file that can be made writable passes the check
+// and keeps its attribute; the ready page then asks (6,7): No stays, Yes
+// goes on. The ready page's text is cut to 1,023 characters.
+TEST_F(WizardPages, AReadOnlyDestinationMakesTheReadyPageAsk) {
+  SetupScript script = Script();
+  script.Remove("Strings1", "1");
+  script.Set("Strings3", "2", std::string(1000, 'x') + "%s");
+  AddFile(script, "data.txt", 100);
+  ASSERT_TRUE(CreateDirectoryA((dir_ / "App").c_str(), nullptr));
+  const std::string existing = dir_.WriteFile("App\\data.txt", "old");
+  ASSERT_TRUE(SetFileAttributesA(existing.c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_NO_FATAL_FAILURE(Start(script));
+  ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 2"));
+  ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 3"));
+  EXPECT_TRUE(GetFileAttributesA(existing.c_str()) & FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(program_->PageText(StatusText),
+            (std::string(1000, 'x') + (dir_ / "App")).substr(0, 1023));
+
+  program_->ClickFrame(IDOK);
+  EXPECT_EQ(program_->AnswerMessageBox(IDNO), "Message 6,7");
+  EXPECT_EQ(program_->OpenMessageBox(), nullptr);
+  EXPECT_EQ(program_->Page(), page_);
+  ASSERT_NO_FATAL_FAILURE(Press(BackButton, "Page 2"));
+  ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 3"));
+  program_->ClickFrame(IDOK);
+  EXPECT_EQ(program_->AnswerMessageBox(IDYES), "Message 6,7");
+  ASSERT_NO_FATAL_FAILURE(Await("Page 4"));
+}
+
+// A destination file that stays read-only (the runner's fixture, owned by
+// another user): the box joins (6,8), two line feeds and (6,9) with the
+// path, cut to 1,023 characters; the status texts come back and the page
+// stays.
+TEST_F(WizardPages, AFileThatCannotBeMadeWritableKeepsThePage) {
+  const char* root = std::getenv("SETUP_WINE_ROOT");
+  std::string fixtures = root ? "Z:" + std::string(root) + "/fixtures" : "";
+  for (char& c : fixtures)
+    if (c == '/') c = '\\';
+  if (fixtures.empty() || !Exists(fixtures + "\\readonly.txt"))
+    GTEST_SKIP() << "no fixture of another owner (needs a root run of tests/wine/start.sh)";
+  SetupScript script = Script();
+  script.Set("Setup", "DefaultDir", fixtures);
+  script.Remove("Strings1", "1");
+  const std::string heading(1000, 'h');
+  script.Set("Strings6", "8", heading);
+  AddFile(script, "readonly.txt", 10);
+  ASSERT_NO_FATAL_FAILURE(Start(script));
+  ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 2"));
+  program_->ClickFrame(IDOK);
+  EXPECT_EQ(program_->AnswerMessageBox(IDOK),
+            (heading + "\n\nMessage 6,9 " + fixtures + "\\readonly.txt").substr(0, 1023));
+  ExpectDirectoryPageStays();
+  EXPECT_EQ(program_->PageText(StatusText + 1), "Text 2,3");
+  EXPECT_EQ(program_->PageText(StatusText + 2), "Text 2,4");
+}
+
+// A drive with too little room (the runner's 256 KB file system as a
+// drive): the free space shows 1 MB; (6,11) answered No keeps the page,
+// Yes goes on.
+TEST_F(WizardPages, TooLittleSpaceAsksWhetherToGoOn) {
+  const std::string full = FullFileSystem();
+  if (full.empty()) GTEST_SKIP() << "no small file system (needs a root run of tests/wine/start.sh)";
+  const char letter = testsupport::UnusedDriveLetter();
+  ScopedWineDrive drive(letter, DRIVE_FIXED, full);
+  ASSERT_TRUE(drive.Defined());
+  const std::string product = drive.Drive() + "\\quenlat-pages-" + std::to_string(GetCurrentProcessId());
+  // The small file system is the runner's: the directory goes again, after
+  // the program (whose current directory it becomes).
+  struct RemoveAtEnd {
+    std::unique_ptr<RunningSetup>& program;
+    std::string path;
+    ~RemoveAtEnd() {
+      program.reset();
+      testsupport::RemoveTree(path);
+    }
+  } removeAtEnd{program_, product};
+  SetupScript script = Script();
+  script.Set("Setup", "DefaultDir", product);
+  script.Remove("Strings1", "1");
+  AddFile(script, "big.bin", 300 * 1024);
+  ASSERT_NO_FATAL_FAILURE(Start(script));
+  ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 2"));
+  EXPECT_EQ(program_->PageText(FreeSpace), "1 MB");
+  EXPECT_EQ(program_->PageText(RequiredSpace), "1 MB");
+
+  program_->ClickFrame(IDOK);
+  EXPECT_EQ(program_->AnswerMessageBox(IDYES), "Message 6,6");
+  // While the question is open the page shows the checking text.
+  ASSERT_NE(program_->WaitForMessageBox(), nullptr);
+  EXPECT_EQ(program_->PageText(StatusText), "Checking");
+  EXPECT_EQ(program_->PageText(StatusText + 1), "");
+  EXPECT_EQ(program_->PageText(StatusText + 2), "");
+  EXPECT_EQ(program_->AnswerMessageBox(IDNO), "Message 6,11");
+  ExpectDirectoryPageStays();
+  EXPECT_EQ(program_->PageText(StatusText + 1), "Text 2,3");
+
+  program_->ClickFrame(IDOK);
+  EXPECT_EQ(program_->AnswerMessageBox(IDYES), "Message 6,11");
+  ASSERT_NO_FATAL_FAILURE(Await("Page 3"));
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#!/bin/sh
+# A setup program started from a folder where others can drop files must
+# load no DLL placed there. Plants planted_dll.dll, whose entry point leaves
+# a file "<its path>.ran", beside the example's setup file under the name of
+# every DLL the program imports and of DLLs that programs load by name at
+# run time, and runs with WINEDLLOVERRIDES preferring a native DLL of those
+# names, as Windows would load one found first in the program's folder:
+#   1. dll_search_probe loads them by bare name with the system's own
+#      search: every planted DLL must run (the planting works);
+#   2. the same after RestrictDllSearch: all load, from the system
+#      directory, none of the planted ones runs; and a DLL loaded by full
+#      path with LOAD_WITH_ALTERED_SEARCH_PATH (the self-registration)
+#      still finds the DLL it imports beside it;
+#   3. the setup file itself shows its wizard, is closed from outside by
+#      setup_runner.exe and ends with 0: none of the planted DLLs ran.
+# The DLLs the program imports must be ones that Windows takes from its
+# system directory whatever lies beside the program (known DLLs, see
+# docs/testing.md). Wine has no such rule, so the setup file's run gives
+# Wine's own DLLs the first place for the program's imports, and no native
+# order to what Wine's own DLLs load by name before WinMain runs:
+# version.dll (Wine's user32 imports it), imm32.dll and uxtheme.dll (Wine's
+# user32 and comctl32 load them in their start-up), comctl32.dll (Wine's
+# comdlg32 imports it).
+# Usage: planted_dlls.sh WINE_ROOT SOURCE_DIR MKSETUP SETUP.exe SETUP_RUNNER.exe
+#                        DLL_SEARCH_PROBE.exe PLANTED.dll DEPENDENT.dll
+set -eu
+WINE_ROOT="$1"
+SOURCE="$2"
+MKSETUP="$3"
+PROGRAM="$4"
+RUNNER="$5"
+PROBE="$6"
+PLANTED="$7"
+DEPENDENT="$8"
+here="$(cd "$(dirname "$0")" && pwd)"
+
+# Loaded by name after start-up, by the program or by system DLLs for it.
+run_time="version shfolder riched20 riched32 uxtheme comctl32 comdlg32 oleaut32"
+# The DLLs that the program may import (docs/testing.md).
+system_only="kernel32 user32 gdi32 advapi32 shell32 ole32 comdlg32 msvcrt"
+
+static=$(i686-w64-mingw32-objdump -p "$PROGRAM" |
+    awk '/DLL Name:/ { sub(/\.[dD][lL][lL]$/, "", $3); print tolower($3) }' | tr '\n' ' ')
+for name in $static; do
+    case " $system_only " in
+        *" $name "*) ;;
+        *) echo "the setup program imports $name.dll, which Windows may load from beside"
+           echo "the setup file: load it at run time by its full path instead"
+           exit 1 ;;
+    esac
+done
+wine_start_up="version imm32 uxtheme comctl32"
+setup_native=""
+for name in $run_time; do
+    case " $wine_start_up $static " in
+        *" $name "*) ;;
+        *) setup_native="$setup_native $name" ;;
+    esac
+done
+
+work="$WINE_ROOT/planted"
+"$here/build_example.sh" "$work" "$SOURCE" "$MKSETUP" "$PROGRAM"
+cp "$PROBE" "$work/probe.exe"
+for name in $static $run_time $wine_start_up; do
+    cp "$PLANTED" "$work/$name.dll"
+done
+mkdir -p "$work/module"
+cp "$DEPENDENT" "$PLANTED" "$work/module/"
+chmod -R a+rwX "$work"
+
+. "$here/common.sh"
+. "$WINE_STATE"
+export DISPLAY
+
+winpath() { echo "Z:$1" | tr / '\\'; }
+# Runs a program in the prepared prefix with Wine's own DLL first for the
+# names in $1 and a native DLL first for those in $2; its exit code in
+# $code. The output goes through a file, as in run.sh: Wine services that
+# outlive the program keep it open.
+run() {
+    order="mscoree,mshtml=;winedbg.exe=d"
+    [ -z "$1" ] || order="$order;$(echo $1 | tr ' ' ',')=b,n"
+    [ -z "$2" ] || order="$order;$(echo $2 | tr ' ' ',')=n,b"
+    shift 2
+    code=0
+    wine_env env WINEDLLOVERRIDES="$order" "$(wine_loader)" "$@" >"$log" 2>&1 </dev/null ||
+        code=$?
+    cat "$log"
+}
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+# The planted DLLs that ran since the last call, sorted, and their markers
+# removed.
+ran() {
+    (cd "$work" && ls *.ran 2>/dev/null | sort | tr '\n' ' ')
+    rm -f "$work"/*.ran
+}
+
+run "" "$run_time" "$work/probe.exe" open $run_time
+expected=$(for name in $run_time; do echo "$name.dll.ran"; done | sort | tr '\n' ' ')
+found=$(ran)
+if [ "$code" != 0 ] || [ "$found" != "$expected" ]; then
+    echo "the probe's own search: exit code $code, ran: $found; expected 0 and $expected"
+    exit 1
+fi
+
+run "" "$run_time" "$work/probe.exe" restricted $run_time
+found=$(ran)
+if [ "$code" != 0 ] || [ -n "$found" ]; then
+    echo "restricted search: exit code $code, ran: $found; expected 0 and none"
+    exit 1
+fi
+
+run "" "$run_time" "$work/probe.exe" altered "$(winpath "$work/module/dependent_dll.dll")"
+if [ "$code" != 0 ]; then
+    echo "LoadLibraryEx with LOAD_WITH_ALTERED_SEARCH_PATH after the restriction: exit code $code"
+    exit 1
+fi
+
+run "$static" "$setup_native" "$RUNNER" "$(winpath "$work/SETUP.EXE")"
+found=$(ran)
+if [ "$code" != 0 ] || [ -n "$found" ]; then
+    echo "setup file beside planted DLLs: exit code $code, ran: $found; expected 0 and none"
+    exit 1
+fi
+echo "no planted DLL ran: imports $(echo $static); native first for the probe: $run_time;"
+echo "for the setup file:$setup_native"

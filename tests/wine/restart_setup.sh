@@ -1,0 +1,103 @@
+#!/bin/sh
+# The finish page's restart, in a Wine prefix of its own. Under Wine a
+# restart (ExitWindowsEx with EWX_REBOOT) starts wineboot, which asks every
+# process of the prefix with windows whether the session may end, ends them,
+# and then does what a start of Windows does: the replacements scheduled
+# for it among them. In the prefix that the other tests share that would
+# end them too; so this copies the prepared prefix, gives the copy a
+# wineserver of its own, and runs restart_probe.exe there:
+#  - NT family, accepted: the shutdown privilege is enabled when the system
+#    asks, the session ends, the probe is ended, and the replacement that it
+#    scheduled (MoveFileExA) is carried out;
+#  - 9x family, accepted: the privilege is left alone, and the replacement
+#    scheduled through WININIT.INI is carried out;
+#  - refused: the session goes on, nothing is replaced, and Next still
+#    ends the finish page.
+# Usage: restart_setup.sh WINE_ROOT RESTART_PROBE.exe
+set -eu
+WINE_ROOT="$1"
+PROBE="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/common.sh"
+. "$WINE_STATE"
+export DISPLAY
+
+fail() {
+    echo "restart_setup: $*" >&2
+    exit 1
+}
+
+work="$WINE_ROOT/restart"
+rm -rf "$work"
+mkdir -p "$work"
+[ -z "$wine_user" ] || chown "$wine_user" "$work"
+as_test_user cp -a "$WINE_PREFIX_DIR" "$work/prefix"
+# From here on every Wine command goes to the copy.
+WINE_PREFIX_DIR="$work/prefix"
+cleanup() {
+    wine_env wineserver -k >/dev/null 2>&1 || true
+    wine_env wineserver -w >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+wine_env wineserver -p >"$work/wineserver.log" 2>&1
+
+winpath() { echo "Z:$1" | tr / '\\'; }
+
+# Waits up to 60 s for a file to hold the text.
+wait_for_text() {
+    i=0
+    while ! grep -qxF "$2" "$1" 2>/dev/null; do
+        i=$((i + 1))
+        [ "$i" -le 600 ] || return 1
+        sleep 0.1
+    done
+}
+
+# Runs the probe: mode, family and the record's name; the staged file
+# replaces the target at the restart.
+run_probe() {
+    mode="$1"
+    family="$2"
+    name="$3"
+    as_test_user sh -c "printf 'new %s\n' '$name' > '$work/$name.staged'; \
+                        printf 'old %s\n' '$name' > '$work/$name.target'"
+    status=0
+    wine_env "$(wine_loader)" "$PROBE" "$(winpath "$work/$name.record")" "$mode" "$family" \
+        "$(winpath "$work/$name.staged")" "$(winpath "$work/$name.target")" \
+        >"$work/$name.log" 2>&1 </dev/null || status=$?
+}
+
+expect_record() {  # name, lines expected in this order
+    name="$1"
+    shift
+    expected=$(printf '%s\n' "$@")
+    actual=$(cat "$work/$name.record" 2>/dev/null || true)
+    [ "$actual" = "$expected" ] ||
+        fail "$name: the record is
+$actual
+expected
+$expected
+(probe exit status $status; its output: $(cat "$work/$name.log"))"
+}
+
+for family in nt 9x; do
+    name="accepted-$family"
+    run_probe accept "$family" "$name"
+    # The probe was ended from outside; wineboot goes on with the start.
+    wait_for_text "$work/$name.target" "new $name" ||
+        fail "$name: the scheduled replacement was not carried out: $(cat "$work/$name.target")"
+    [ ! -e "$work/$name.staged" ] || fail "$name: the staged file is still there"
+    if [ "$family" = nt ]; then privilege=1; else privilege=0; fi
+    expect_record "$name" "before privilege=0" "query lparam=0 privilege=$privilege" "end wparam=1"
+    echo "restart_setup: $name: restarted, replacement done, privilege $privilege when asked"
+done
+
+name="refused-nt"
+run_probe refuse nt "$name"
+[ "$status" = 0 ] || fail "$name: probe exit status $status: $(cat "$work/$name.log")"
+expect_record "$name" "before privilege=0" "query lparam=0 privilege=1" "end wparam=0" \
+    "page ended result=2"
+grep -qxF "old $name" "$work/$name.target" || fail "$name: the target changed"
+echo "restart_setup: $name: the session went on, Next ended the page"
+echo "restart_setup: 3 passed, 0 failed"
