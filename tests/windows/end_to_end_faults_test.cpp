@@ -518,6 +518,7 @@ TEST_F(EndToEndFaults, TheFinishAndClosingPagesCancelWithoutAQuestion) {
     HWND closing = program_->WaitForPage(ClosingTitle, 30000, page_, &seen);
     if (HWND box = program_->OpenMessageBox()) ADD_FAILURE() << "a question: " << BoxText(box);
     ASSERT_NE(nullptr, closing) << "last title: " << seen;
+    page_ = closing;  // the page that may stay shown until the program ends
     if (byKey)
       program_->ClickFrame(IDCANCEL);
     else
