@@ -9,8 +9,20 @@ if(SETUP_PRODUCT_ONLY)
   # frame pointer, without inlining a function only because it has one
   # caller (which makes this program larger), optimised as a whole at link
   # time. The link takes the same options: it would otherwise optimise with
-  # the build type's -O3.
-  set(size_options -Oz -fomit-frame-pointer -fno-inline-functions-called-once)
+  # the build type's -O3. Code for the 486 instruction set: the compiler's
+  # default (the Pentium Pro's) has cmov and fcomi, which the 486, Pentium,
+  # Pentium MMX and K6 that run Windows 98 and NT 4.0 lack. The stack kept
+  # at Windows' own 4-byte alignment (486 code has nothing that wants more).
+  set(size_options -Oz -fomit-frame-pointer -fno-inline-functions-called-once
+      -march=i486 -mtune=generic -mpreferred-stack-boundary=2)
+  # Arguments pushed for each call rather than stored into space reserved
+  # once per function: with the many stdcall calls of a Windows program the
+  # code is 5 KB smaller. GCC reserves that space whenever it may probe the
+  # stack, so no probes: these checks keep every frame well below the 4 KB
+  # guard page that Windows grows the stack by (GCC itself probes only frames
+  # of 4000 bytes and more) and forbid variable-sized ones.
+  list(APPEND size_options -mno-accumulate-outgoing-args -mno-stack-arg-probe
+       -Werror=frame-larger-than=3072 -Werror=vla -Werror=alloca)
   add_compile_options(${size_options})
   add_link_options(${size_options})
   set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)

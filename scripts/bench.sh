@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the decode benchmark as the setup program is compiled (GCC, -O2,
-# without sanitizers), then runs it. Arguments go to the benchmark:
+# Builds the decode benchmark natively with GCC at -O2 (the usual level; the
+# program part itself is built for size, docs/performance.md), without
+# sanitizers, then runs it. Arguments go to the benchmark:
 # [corpus MB] [rounds]. CC and CXX choose another compiler, for example
 # CC=clang CXX=clang++.
 set -eu

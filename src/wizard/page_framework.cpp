@@ -58,17 +58,18 @@ void PlacePage(HWND page) {
 }
 
 // The main window shows the setup title; with a page title, the frame shows
-// it (full-screen mode) or the main window adds it (windowed mode).
+// it (full-screen mode) or the main window adds it (windowed mode). The
+// main window's caption is set once per page, so that nobody watching it
+// sees the setup title alone in between.
 void SetPageCaptions(const char* title) {
   const char* setupTitle = GetGroupString(MessageGroup, MessageSetupTitle);
-  /* result not looked at */ SetWindowTextA(MainWindow, setupTitle);
-  if (*title == '\0') return;
-  if (SetupFlags & SetupFullScreen) {
-    /* result not looked at */ SetWindowTextA(FrameDialog, title);
+  char* caption = nullptr;
+  if (*title == '\0' || (SetupFlags & SetupFullScreen) || !AllocZeroed(CaptionBlockSize, caption)) {
+    /* result not looked at */ SetWindowTextA(MainWindow, setupTitle);
+    if (*title != '\0' && (SetupFlags & SetupFullScreen))
+      /* result not looked at */ SetWindowTextA(FrameDialog, title);
     return;
   }
-  char* caption = nullptr;
-  if (!AllocZeroed(CaptionBlockSize, caption)) return;
   AppendBounded(caption, CaptionBlockSize, setupTitle);
   AppendBounded(caption, CaptionBlockSize, " - ");
   AppendBounded(caption, CaptionBlockSize, title);
