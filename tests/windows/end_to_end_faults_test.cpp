@@ -445,8 +445,11 @@ TEST_F(EndToEndFaults, CancelOnTheProgressPageStopsBetweenTwoFiles) {
   const Tree before = Snapshot(App());
 
   // How many of the files hold their new content: those come first, each
-  // file is whole in its old or its new content.
-  auto installed = [&]() {
+  // file is whole in its old or its new content. While the installation
+  // runs, the file being replaced may be missing for a moment (between the
+  // deletion of the old one and the move of the new one), so only the count
+  // is taken then.
+  auto installed = [&](bool running = false) {
     std::string states;
     for (int i = 0; i < Files; ++i) {
       std::string bytes = ScratchDir::ReadFile(App(name(i)));
@@ -454,7 +457,7 @@ TEST_F(EndToEndFaults, CancelOnTheProgressPageStopsBetweenTwoFiles) {
     }
     std::size_t count = states.find_first_not_of('n');
     if (count == std::string::npos) count = states.size();
-    EXPECT_EQ(std::string::npos, states.find_first_not_of('o', count)) << states;
+    if (!running) EXPECT_EQ(std::string::npos, states.find_first_not_of('o', count)) << states;
     return count;
   };
 
@@ -468,9 +471,9 @@ TEST_F(EndToEndFaults, CancelOnTheProgressPageStopsBetweenTwoFiles) {
   const std::size_t askedFirst = installed();  // nothing is installed while it asks
   EXPECT_EQ("Message 6,13", program_->AnswerMessageBox(IDNO));
   DWORD start = GetTickCount();
-  while (installed() == askedFirst && GetTickCount() - start < 30000)
+  while (installed(true) == askedFirst && GetTickCount() - start < 30000)
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, 0);
-  EXPECT_GT(installed(), askedFirst) << "No did not let the installation go on";
+  EXPECT_GT(installed(true), askedFirst) << "No did not let the installation go on";
 
   program_->ClickFrame(IDCANCEL);
   ASSERT_NE(nullptr, program_->WaitForMessageBox());
