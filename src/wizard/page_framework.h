@@ -101,8 +101,9 @@ INT_PTR DialogDefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 // main window, paints the panel and the frame picture, forwards every
 // command to the page first and otherwise acts on Next, Back and Cancel
 // (asking (6,14) first unless CancelWithoutQuestion), turns the close
-// command into PageCancel and the minimise command into minimising the main
-// window; on WM_DESTROY clears FrameDialog.
+// command into PageCancel (while files are extracted, into the progress
+// page's Cancel, with its question) and the minimise command into
+// minimising the main window; on WM_DESTROY clears FrameDialog.
 INT_PTR CALLBACK FrameDialogProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The pages' procedures.

@@ -457,7 +457,9 @@ TEST_F(EndToEndFaults, CancelOnTheProgressPageStopsBetweenTwoFiles) {
     }
     std::size_t count = states.find_first_not_of('n');
     if (count == std::string::npos) count = states.size();
-    if (!running) EXPECT_EQ(std::string::npos, states.find_first_not_of('o', count)) << states;
+    if (!running) {
+      EXPECT_EQ(std::string::npos, states.find_first_not_of('o', count)) << states;
+    }
     return count;
   };
 

@@ -39,11 +39,6 @@ std::string Env(const char* name) {
 std::string EntryDir() { return Env("SETUP_ENTRY_DIR"); }
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-DWORD FileSize(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data = {};
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return MinusOne;
-  return data.nFileSizeLow;
-}
 bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }

@@ -704,7 +704,9 @@ TEST_F(InstallFileTest, ANewFileThatCannotBeMovedIntoPlaceIsMovedAtTheRestart) {
   for (bool readOnly : {false, true}) {
     SCOPED_TRACE(readOnly ? "read-only" : "writable");
     std::string path = WriteApp("pending.dll", "the old file");
-    if (readOnly) ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    if (readOnly) {
+      ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    }
     HeldFile held(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     Bytes content = Pattern(5000, 22);
     Prepare({FileEntry("pending.dll", content)});

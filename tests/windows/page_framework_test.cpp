@@ -326,8 +326,9 @@ TEST_F(PageFramework, PageLoopFollowsTheResults) {
     // A start page past the table is the whole wizard for every reader.
     EXPECT_EQ(c.startPage < PageCount ? c.startPage : StartPageWholeWizard, SetupStartPage);
     EXPECT_TRUE(answerer.Seen().empty()) << testsupport::Describe(answerer.Seen());
-    if (std::string(c.name).find("during WM_INITDIALOG") != std::string::npos)
+    if (std::string(c.name).find("during WM_INITDIALOG") != std::string::npos) {
       EXPECT_EQ(0, Runs[0].stepsDone);
+    }
     TearDown();
   }
 }

@@ -139,7 +139,9 @@ class ProgressPageDriven : public ::testing::Test {
     program_->ClickFrame(IDOK);
     Await("Page 2");
     program_->ClickFrame(IDOK);
-    if (createDirectory) ASSERT_EQ("Message 6,6", program_->AnswerMessageBox(IDYES));
+    if (createDirectory) {
+      ASSERT_EQ("Message 6,6", program_->AnswerMessageBox(IDYES));
+    }
     Await("Page 3");
   }
 
