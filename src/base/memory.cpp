@@ -1,7 +1,5 @@
 #include "base/memory.h"
 
-#include <cstdlib>
-
 namespace {
 // The test hooks count allocations down: 0 is off, 1 the next allocation.
 unsigned FailCountdown;      // fails the allocation
@@ -16,7 +14,7 @@ bool CountDown(unsigned& countdown) {
 void* TryAlloc(std::size_t size, bool zeroed) {
   // A request of 0 bytes still gets a block of its own.
   if (size == 0) size = 1;
-  return zeroed ? std::calloc(size, 1) : std::malloc(size);
+  return HeapBlock(size, zeroed);
 }
 }  // namespace
 
@@ -37,8 +35,6 @@ void* AllocOnce(std::size_t size) {
   if (CountDown(FailCountdown) || failFirstTry) return nullptr;
   return TryAlloc(size, true);
 }
-
-void FreeBlock(void* block) { std::free(block); }
 
 void FailNthAllocation(unsigned n) { FailCountdown = n; }
 

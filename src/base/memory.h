@@ -7,6 +7,10 @@
 
 // One try, then heap compaction and a second and last try. Null on failure.
 void* AllocWithRetry(std::size_t size, bool zeroed);
+// One plain try of the platform's heap (kernel32's process heap on Windows,
+// the C library's elsewhere), zero-filled or not: no test hooks, no second
+// try. Null on failure.
+void* HeapBlock(std::size_t size, bool zeroed);
 // Asks the heap to give back memory it holds unused (may do nothing).
 void CompactHeap();
 // The usable size of a block, at least the size that was asked for.

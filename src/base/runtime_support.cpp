@@ -1,18 +1,22 @@
 // The few pieces of the C++ runtime that the program part uses, kept to the
-// C heap so that the setup program links none of libstdc++'s allocation and
-// exception support (which would bring the unwinder and a thread runtime,
-// and with them imports that Windows 98 and NT 4.0 lack). Linked only into
-// the setup program; the test executables keep the standard ones.
+// program's own heap (base/memory.h: kernel32's process heap on Windows) so
+// that the setup program links none of libstdc++'s allocation and exception
+// support (which would bring the unwinder and a thread runtime, and with
+// them imports that Windows 98 and NT 4.0 lack) and imports nothing from the
+// C runtime DLL. Linked only into the setup program; the test executables
+// keep the standard ones.
 #include <cstdlib>
 #include <new>
 
+#include "base/memory.h"
+
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return std::malloc(size != 0 ? size : 1);
+  return HeapBlock(size != 0 ? size : 1, false);
 }
 
-void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block) noexcept { FreeBlock(block); }
 
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { FreeBlock(block); }
 
 // Called only through a damaged object; nothing sensible can follow.
 extern "C" void __cxa_pure_virtual() { std::abort(); }

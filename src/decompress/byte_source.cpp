@@ -1,7 +1,5 @@
 // The decoder's byte source: a 4096-byte buffered reader over a file that
 // the caller opened and positioned, optionally limited to a packed size.
-#include <csetjmp>
-
 #include "base/memory.h"
 #include "decompress/stream_decoder.h"
 #include "base/volume_state.h"
@@ -56,7 +54,7 @@ void StreamDecoder::RefillInput() {
   // The volume ended (or broke off) inside the stream.
   sourceFile = NextVolumeSource ? NextVolumeSource() : InvalidFile;
   if (sourceFile == InvalidFile) {
-    if (decoding) std::longjmp(giveUp, 1);  // abandon the decode
+    if (decoding) LONG_JUMP(giveUp);  // abandon the decode
     return;
   }
   uint32_t n = ReadAvailable(sourceFile, inputBuffer + inputAvail, want - inputAvail);

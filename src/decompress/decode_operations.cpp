@@ -2,7 +2,6 @@
 // give-up of the byte source (a missing volume the user would not insert)
 // carried out of DecodeStream by a long jump rather than an exception, so
 // the program part needs no exception support.
-#include <csetjmp>
 #include <new>
 
 #include "decompress/stream_decoder.h"
@@ -16,7 +15,7 @@ int StreamDecoder::RunDecode(OutputSink* newSink) {
   sink = newSink;
   DecodeResult result = DecodeBadData;
   decoding = true;
-  if (setjmp(giveUp) == 0)
+  if (SET_JUMP(giveUp) == 0)
     result = DecodeStream();
   else
     ReleaseDecodeMemory();  // abandoned: the byte source gave up

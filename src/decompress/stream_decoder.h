@@ -20,10 +20,10 @@
 // the last bit of the final block.
 #pragma once
 
-#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 
+#include "base/long_jump.h"
 #include "decompress/huffman_table.h"
 #include "decompress/output_sink.h"
 #include "base/file_io.h"
@@ -131,6 +131,6 @@ class StreamDecoder {
     windowPos = 0;
   }
 
-  std::jmp_buf giveUp;  // where RefillInput ends an abandoned decode
+  JumpBuffer giveUp;  // where RefillInput ends an abandoned decode
   bool decoding = false;
 };

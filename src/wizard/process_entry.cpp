@@ -9,17 +9,12 @@
 // nothing with atexit (which only the start-up code defines), reads no argc,
 // argv or environment, uses no stdio, floating point or thread-local data,
 // and imports no data from DLLs without dllimport (--disable-auto-import), so
-// it needs no pseudo-relocations. msvcrt.dll sets up its heap in its own DLL
-// entry point, before this runs.
+// it needs no pseudo-relocations. Nor does it use the C runtime DLL: its
+// heap is kernel32's process heap, its string and memory functions and its
+// long jump are its own (base/string_runtime.cpp, base/long_jump.h).
 #include <windows.h>
 
-extern "C" __declspec(dllimport) void __cdecl __set_app_type(int type);
-
 namespace {
-
-// msvcrt's type of a windowed program: the C runtime shows its error
-// messages (abort's, say) in a message box.
-constexpr int GuiApplication = 2;
 
 // Past the program's name, the first word of the command line (blanks inside
 // double quotes belong to it), and past the blanks after it. Bytes are
@@ -37,7 +32,6 @@ char* SkipProgramName(char* line) {
 }  // namespace
 
 extern "C" void WinMainCRTStartup() {
-  __set_app_type(GuiApplication);
   STARTUPINFOA startup;
   GetStartupInfoA(&startup);
   int showCommand =

@@ -37,7 +37,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 # Loaded by name after start-up, by the program or by system DLLs for it.
 run_time="version shfolder riched20 riched32 uxtheme comctl32 comdlg32 oleaut32"
 # The DLLs that the program may import (docs/testing.md).
-system_only="kernel32 user32 gdi32 advapi32 shell32 ole32 comdlg32 msvcrt"
+system_only="kernel32 user32 gdi32 advapi32 shell32 ole32 comdlg32"
 
 static=$(i686-w64-mingw32-objdump -p "$PROGRAM" |
     awk '/DLL Name:/ { sub(/\.[dD][lL][lL]$/, "", $3); print tolower($3) }' | tr '\n' ' ')
