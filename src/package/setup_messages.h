@@ -20,7 +20,13 @@ enum SetupError : int32_t {
 // Message numbers of group 6 that have no SetupError of their own.
 enum SetupMessage : int {
   MessageSetupTitle = 0,
+  MessageChecking = 4,         // status text while the directory is checked
+  MessageCannotCreate = 5,     // the directory cannot be made current
+  MessageCreateDirectory = 6,  // the directory does not exist: create it?
+  MessageReadOnlyFiles = 7,    // read-only files will be overwritten: go on?
+  MessageCheckFailed = 8,      // followed by the formatted check result
   MessageCancelInstall = 13,
+  MessageSetupCancelled = 15,  // the cancel notice, also ErrorCancelled's message
   MessageCancelSetup = 14,
   MessageInsertDisk = 28,
   MessageNewerExists = 29,    // the existing file is newer: replace it?

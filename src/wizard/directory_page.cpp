@@ -47,13 +47,6 @@ enum DirectoryString : int {
   MegabytesFormatString = 7,  // one "%d": a number of MB
 };
 
-enum DirectoryMessage : int {
-  MessageChecking = 4,
-  MessageCannotCreate = 5,
-  MessageCreateDirectory = 6,
-  MessageCheckFailed = 8,  // followed by the formatted check result
-};
-
 constexpr std::size_t FigureTextSize = 100;
 
 // Drives without a disk fail the calls quietly instead of showing the

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int MessageSetupCancelled = 15;
 
 // The left (or top) edge that centres a frame of size on center, kept
 // inside a main window of size outer; 0 when it does not fit.

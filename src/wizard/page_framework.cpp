@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "base/code_page.h"
 #include "base/memory.h"
 #include "base/page_state.h"
 #include "base/window_handles.h"
@@ -10,6 +9,7 @@
 #include "package/setup_layout.h"
 #include "package/setup_messages.h"
 #include "package/string_groups.h"
+#include "wizard/bounded_text.h"
 #include "wizard/dialog_look.h"
 
 uint32_t ButtonMask;
@@ -33,19 +33,6 @@ int ButtonOfKind(uint32_t kind) {
   }
 }
 
-// Appends text to the string in block (size bytes, terminated), cutting it
-// so that the block stays terminated; a double-byte character is not split.
-void AppendBounded(char* block, std::size_t size, const char* text) {
-  std::size_t used = lstrlenA(block);
-  while (*text != '\0') {
-    const char* next = NextCharacter(text);
-    std::size_t length = std::size_t(next - text);
-    if (used + length >= size) break;
-    for (std::size_t i = 0; i < length; ++i) block[used++] = text[i];
-    text = next;
-  }
-  block[used] = '\0';
-}
 
 // Moves the page to the top-left corner of the frame's page area.
 void PlacePage(HWND page) {
@@ -70,9 +57,9 @@ void SetPageCaptions(const char* title) {
       /* result not looked at */ SetWindowTextA(FrameDialog, title);
     return;
   }
-  AppendBounded(caption, CaptionBlockSize, setupTitle);
-  AppendBounded(caption, CaptionBlockSize, " - ");
-  AppendBounded(caption, CaptionBlockSize, title);
+  AppendBoundedText(caption, CaptionBlockSize, setupTitle);
+  AppendBoundedText(caption, CaptionBlockSize, " - ");
+  AppendBoundedText(caption, CaptionBlockSize, title);
   /* result not looked at */ SetWindowTextA(MainWindow, caption);
   FreeAndClear(caption);
 }

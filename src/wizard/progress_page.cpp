@@ -22,7 +22,6 @@ constexpr UINT_PTR ProgressTimerId = 11;
 constexpr UINT FirstTickDelay = 100;  // ms from the page's start to the first file
 constexpr UINT NextTickDelay = 50;    // ms from the end of one file to the next
 constexpr int CancelCaption = 5;      // (7,5): the Cancel button's caption here
-constexpr int MessageSetupCancelled = 15;
 
 // What SetTimer gave for the running timer; 0 while none runs.
 UINT_PTR ProgressTimer;

@@ -19,7 +19,6 @@ namespace {
 constexpr int DirectoryText = 1001;
 constexpr int DirectoryFormatString = 2;  // one "%s": the directory
 constexpr int InstallCaption = 3;         // Next's caption here, of group 7
-constexpr int MessageReadOnlyFiles = 7;   // read-only files will be overwritten: go on?
 constexpr std::size_t DirectoryTextSize = 1024;
 
 // 1001 := (3,2) with the directory, without its trailing backslash, in
