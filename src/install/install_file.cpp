@@ -43,36 +43,26 @@ int Fail(int32_t error, const char* path) {
   return 0;
 }
 
-// Whether a temporary name is taken: a file of that name can be opened for
-// reading, or exists at all (one that cannot be read is someone's file all
-// the same, which the creation would empty), or it is the destination
-// itself (a destination named *.$$A, which the replacement would delete).
-bool TempNameTaken(const char* name) {
-  if (lstrcmpiA(name, DestinationPath) == 0) return true;
-  FileHandle existing = OpenExistingFile(name, OpenRead);
-  if (existing != InvalidFile) {
-    CloseFile(existing);  // result not looked at
-    return true;
-  }
-  return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES;
-}
-
 // Creates, in TempFilePath, the first of DestinationPath with the extension
-// .$$A, .$$B, ... .$$Z that is not taken. The file is created exclusively:
-// a name that someone takes between the look and the creation is passed
-// over, never opened. InvalidFile when all 26 are taken, when a free name
-// cannot be created, or the name does not fit its buffer; TempFilePath then holds the last
-// name tried (the destination itself when none fits).
+// .$$A, .$$B, ... .$$Z that is not taken. A name is taken when a file of
+// that name exists (one that cannot be read is someone's file all the same,
+// which a creation would empty) or it is the destination itself (a
+// destination named *.$$A, which the replacement would delete). The file is
+// created exclusively, so the creation itself is the look: it fails for a
+// name that anything already has, which is then passed over, never opened.
+// InvalidFile when all 26 are taken, when a free name cannot be created, or
+// the name does not fit its buffer; TempFilePath then holds the last name
+// tried (the destination itself when none fits).
 FileHandle CreateTempFile() {
   char extension[] = ".$$A";
   for (;;) {
     CopyPath(TempFilePath, DestinationPath);
     if (!ReplaceExtension(TempFilePath, extension)) return InvalidFile;
-    if (!TempNameTaken(TempFilePath)) {
+    if (lstrcmpiA(TempFilePath, DestinationPath) != 0) {
       FileHandle file = CreateNewFile(TempFilePath);
       if (file != InvalidFile) return file;
-      // Not taken in between: the directory refuses the file.
-      if (!TempNameTaken(TempFilePath)) return InvalidFile;
+      // Nothing of that name: the directory refuses the file.
+      if (GetFileAttributesA(TempFilePath) == INVALID_FILE_ATTRIBUTES) return InvalidFile;
     }
     if (extension[3] == LastTempLetter) return InvalidFile;
     ++extension[3];
@@ -151,7 +141,9 @@ int ExtractAndPlace(StreamDecoder& decoder, FileRecord* record, int inUse) {
   int decoded = decoder.DecodeToFile(temp.handle, VolumeHandle, record->packedSize);
   if (PageResult == PageCancel) return 0;
   if (record->recordFlags & FileHasTimes) SetRecordTimes(record, temp.handle);
-  uint32_t length = QueryFileLength(temp.handle);
+  // Only the uninstaller is judged by its length (below).
+  uint32_t length =
+      (record->recordFlags & FileIsUninstaller) ? QueryFileLength(temp.handle) : 0;
   temp.Close();
   if (!VerifyTempFile(record, decoded, length)) return 0;
 

@@ -42,12 +42,17 @@ void SetReadOnly(const char* path, bool readOnly) {
   /* result not looked at */ SetFileAttributesA(path, attributes);
 }
 
-// Whether the destination is to be treated as read-only: it has the
-// attribute, or its attributes cannot be read for lack of access.
-bool DestinationIsReadOnly() {
+// What stands at DestinationPath.
+enum class Existing { None, Writable, ReadOnly };
+
+// A destination is treated as read-only when it has the attribute, or when
+// its attributes cannot be read for lack of access; when they cannot be read
+// for any other reason (no such file or directory), there is none.
+Existing ExistingDestination() {
   DWORD attributes = GetFileAttributesA(DestinationPath);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return IsAccessError(GetLastError());
-  return (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    return IsAccessError(GetLastError()) ? Existing::ReadOnly : Existing::None;
+  return (attributes & FILE_ATTRIBUTE_READONLY) ? Existing::ReadOnly : Existing::Writable;
 }
 
 // The replacement at the next start of Windows: tempPath over DestinationPath.
@@ -99,12 +104,22 @@ int AskAboutLockedFile() {
 
 void ReplaceExistingFile(FileRecord* record, const char* tempPath) {
   record->status = FileStatusNotReplaced;
-  if (DestinationIsReadOnly()) {
+  // A move never replaces a file, so one that succeeds shows that nothing
+  // stood at the destination: the new file is in place at the cost of one
+  // call. Otherwise what stands there is looked at as below.
+  if (MoveFileA(tempPath, DestinationPath)) {
+    record->status = FileStatusCreated;
+    return;
+  }
+  Existing existing = ExistingDestination();
+  if (existing == Existing::ReadOnly) {
     ReplaceReadOnlyFile(record, tempPath);
     return;
   }
+  // With nothing there, the deletion would fail with an error that is not
+  // an access error, which leaves the way free all the same.
   bool deleted = false;
-  for (;;) {
+  while (existing == Existing::Writable) {
     if (DeleteFileA(DestinationPath)) {
       deleted = true;
       break;

@@ -24,14 +24,6 @@ void ReadOwnPath() {
   DestinationPath[PathBufferSize - 1] = '\0';
 }
 
-// Creates path for writing only when no file (nor any other entry) of that
-// name exists; an existing one is left alone.
-FileHandle CreateNewFile(const char* path) {
-  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  return file == INVALID_HANDLE_VALUE ? InvalidFile : file;
-}
-
 // Creates the first free "_inst<n>.exe" in the temporary directory; its path
 // stays in TempFilePath. InvalidFile when the directory leaves no room for
 // the name or no name is free.

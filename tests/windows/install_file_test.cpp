@@ -802,6 +802,27 @@ TEST_F(InstallFileTest, TheTemporaryNameStopsAfterZ) {
   }
 }
 
+// A name is taken by anything that has it, also by what cannot be opened
+// for reading: a directory, and a file held open without sharing. Both stay
+// as they were; the next name is used.
+TEST_F(InstallFileTest, ATemporaryNameThatCannotBeReadIsTakenAllTheSame) {
+  std::string destination = WriteApp("tool.dll", "old tool");
+  ASSERT_TRUE(CreateDirectoryA(App("tool.$$A").c_str(), nullptr));
+  WriteApp("tool.$$B", "someone's file");
+  HeldFile held(App("tool.$$B"), 0);
+  Prepare({FileEntry("tool.dll", Pattern(100, 24))});
+
+  EXPECT_EQ(1, InstallNextFile());
+  EXPECT_EQ(ErrorNone, SetupErrorCode);
+  EXPECT_EQ(FileStatusReplaced, FileRecordAt(0)->status);
+  EXPECT_EQ(AsString(Pattern(100, 24)), ScratchDir::ReadFile(destination));
+  held.Release();
+  EXPECT_EQ("someone's file", ScratchDir::ReadFile(App("tool.$$B")));
+  EXPECT_EQ((Names{"tool.$$A", "tool.$$B", "tool.dll"}), Listing(app_));
+  EXPECT_NE(0u, GetFileAttributesA(App("tool.$$A").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+  RemoveDirectoryA(App("tool.$$A").c_str());
+}
+
 // A destination whose own extension is a temporary one: the file extracted
 // under that name would be deleted as the old destination.
 TEST_F(InstallFileTest, TheTemporaryNameIsNeverTheDestinationItself) {

@@ -7,7 +7,7 @@
 // installs the whole list into INSTALL_DIR\iN and decodes the same streams
 // into INSTALL_DIR\dN with the decoder alone, the two in turn (which goes
 // first alternates), and the report gives both times and their ratio per
-// round.
+// round, after a first round that is not counted.
 #include <windows.h>
 #include <ole2.h>
 
@@ -83,9 +83,13 @@ double Timed(Step step) {
 
 int Bench(const std::string& directory, int rounds, FILE* report) {
   std::vector<double> ratios;
-  for (int round = 0; round < rounds; ++round) {
-    std::string installed = directory + "\\i" + std::to_string(round);
-    std::string decoded = directory + "\\d" + std::to_string(round);
+  // A first round that is not counted: the first install and decode of the
+  // process pay for loading code and growing the heap once, and in round 0
+  // that would fall on the install alone.
+  for (int round = -1; round < rounds; ++round) {
+    std::string suffix = round < 0 ? "w" : std::to_string(round);
+    std::string installed = directory + "\\i" + suffix;
+    std::string decoded = directory + "\\d" + suffix;
     CreateDirectoryA(installed.c_str(), nullptr);
     CreateDirectoryA(decoded.c_str(), nullptr);
     double install = 0, decode = 0;
@@ -95,6 +99,10 @@ int Bench(const std::string& directory, int rounds, FILE* report) {
     } else {
       decode = Timed([&] { DecodeAll(decoded); });
       install = Timed([&] { InstallAll(installed); });
+    }
+    if (round < 0) {
+      std::fprintf(report, "warm-up install=%.3f decode=%.3f\n", install, decode);
+      continue;
     }
     ratios.push_back(install / decode);
     std::fprintf(report, "round=%d install=%.3f decode=%.3f ratio=%.3f error=%d\n", round,
