@@ -3,10 +3,10 @@
 # few large ones call after call (without the progress page's timer) and
 # decodes the same packed streams into files with the decoder alone, in one
 # process under Wine, the two in turn; prints the time of each and their
-# ratio per round, and the median. Argument: [rounds], default 7.
+# ratio per round, and the median. Argument: [rounds], default 15.
 set -eu
 cd "$(dirname "$0")/.."
-rounds="${1:-7}"
+rounds="${1:-15}"
 sh scripts/install-deps.sh
 BUILD="${BUILD_DIR:-build}"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
