@@ -355,6 +355,18 @@ HWND RunningSetup::WaitForPage(const std::string& title, DWORD timeoutMs, HWND p
   return nullptr;
 }
 
+HWND RunningSetup::WaitForNextPage(const std::string& title, DWORD timeoutMs, HWND previous,
+                                   std::string* failure) {
+  std::string seen;
+  HWND page = WaitForPage(title, timeoutMs, previous, &seen);
+  if (page == nullptr && failure != nullptr) {
+    *failure = "expected " + title + ", last title: " + seen;
+    HWND box = OpenMessageBox();
+    if (box != nullptr) *failure += ", a message box is open: " + MessageBoxTextOf(box);
+  }
+  return page;
+}
+
 HWND RunningSetup::PageControl(int id) {
   HWND page = Page();
   return page != nullptr ? GetDlgItem(page, id) : nullptr;
@@ -430,10 +442,12 @@ HWND RunningSetup::WaitForDialogWithControl(int id, DWORD timeoutMs) {
 std::string RunningSetup::AnswerMessageBox(int button, DWORD timeoutMs) {
   HWND box = WaitForMessageBox(timeoutMs);
   if (box == nullptr) return "<no message box>";
-  std::string text = WindowText(GetDlgItem(box, MessageBoxTextId));
+  std::string text = MessageBoxTextOf(box);
   PressDialogButton(box, button, true, timeoutMs);
   return text;
 }
+
+std::string MessageBoxTextOf(HWND box) { return WindowText(GetDlgItem(box, MessageBoxTextId)); }
 
 bool PressDialogButton(HWND dialog, int id, bool untilGone, DWORD timeoutMs) {
   HWND button = GetDlgItem(dialog, id);

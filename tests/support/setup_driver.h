@@ -92,6 +92,11 @@ class RunningSetup {
   // was shown last.
   HWND WaitForPage(const std::string& title, DWORD timeoutMs = 30000, HWND previous = nullptr,
                    std::string* seen = nullptr);
+  // WaitForPage for a test's report: when no page came in time, *failure
+  // names the title expected, the title shown last and the text of a message
+  // box that is open (often the reason).
+  HWND WaitForNextPage(const std::string& title, DWORD timeoutMs, HWND previous,
+                       std::string* failure);
   // The running page's title: the frame's caption in full-screen mode,
   // else the main window's caption after its "<setup title> - ".
   std::string Title();
@@ -133,6 +138,9 @@ class RunningSetup {
   PROCESS_INFORMATION process_ = {};
   HWND main_ = nullptr;
 };
+
+// The text of a message box (its static text of id 0xFFFF).
+std::string MessageBoxTextOf(HWND box);
 
 // Presses a button of a dialog of another process (posts BM_CLICK), and
 // waits (bounded) until the dialog is gone when untilGone.

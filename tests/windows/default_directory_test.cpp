@@ -66,14 +66,6 @@ bool SameDirectoryText(std::string a, std::string b) {
   return lstrcmpiA(a.c_str(), b.c_str()) == 0;
 }
 
-std::string ShortPathOf(const std::string& path) {
-  char shortPath[MAX_PATH];
-  DWORD n = GetShortPathNameA(path.c_str(), shortPath, sizeof shortPath);
-  if (n != 0 && n < sizeof shortPath) return std::string(shortPath, n);
-  ADD_FAILURE() << "no short form of " << path << ": error " << GetLastError();
-  return std::string();
-}
-
 // A drive letter that names no drive; 0 when every letter is taken.
 char MissingDrive() {
   DWORD drives = GetLogicalDrives();

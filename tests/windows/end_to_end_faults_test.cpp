@@ -41,7 +41,6 @@ constexpr int ThirdText = 1002;
 constexpr int FourthText = 1003;
 constexpr int DirectoryEdit = 1004;
 constexpr int BackButton = 1007;
-constexpr int MessageBoxText = 0xFFFF;
 
 const char ClosingTitle[] = "Setup";  // the closing page's caption (its text 1005)
 const char UninstallKeyBase[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
@@ -228,21 +227,15 @@ class EndToEndFaults : public ::testing::Test {
 
   // Waits for a page of the title other than the one shown before.
   void Await(const std::string& title, DWORD timeoutMs = 60000) {
-    std::string seen;
-    HWND next = program_->WaitForPage(title, timeoutMs, page_, &seen);
-    HWND box = program_->OpenMessageBox();
-    ASSERT_NE(nullptr, next) << "expected " << title << ", last title: " << seen
-                             << (box ? ", a message box is open: " + BoxText(box) : "");
+    std::string failure;
+    HWND next = program_->WaitForNextPage(title, timeoutMs, page_, &failure);
+    ASSERT_NE(nullptr, next) << failure;
     page_ = next;
   }
 
   void Press(int button, const std::string& title) {
     program_->ClickFrame(button);
     ASSERT_NO_FATAL_FAILURE(Await(title));
-  }
-
-  static std::string BoxText(HWND box) {
-    return testsupport::WindowText(GetDlgItem(box, MessageBoxText));
   }
 
   // From the welcome page to the ready page; (6,6) is answered Yes when the
@@ -290,7 +283,7 @@ class EndToEndFaults : public ::testing::Test {
     DWORD start = GetTickCount();
     while (program_->Running() && GetTickCount() - start < 30000) {
       if (HWND box = program_->OpenMessageBox()) {
-        ADD_FAILURE() << "a question was asked: " << BoxText(box);
+        ADD_FAILURE() << "a question was asked: " << testsupport::MessageBoxTextOf(box);
         break;
       }
       HWND page = program_->Page();
@@ -366,7 +359,7 @@ TEST_F(EndToEndFaults, ASecondInstanceLeavesTheRunningWizardAsItWas) {
   Install(false);
   HWND box = program_->WaitForMessageBox();
   ASSERT_NE(nullptr, box);
-  EXPECT_EQ("Message 6,22 " + held, BoxText(box));
+  EXPECT_EQ("Message 6,22 " + held, testsupport::MessageBoxTextOf(box));
   ASSERT_NO_FATAL_FAILURE(ExpectSecondInstanceEnds());
   EXPECT_TRUE(IsWindow(box) && IsWindowVisible(box)) << "the question went";
   holder.Release();
@@ -521,7 +514,7 @@ TEST_F(EndToEndFaults, TheFinishAndClosingPagesCancelWithoutAQuestion) {
     }
     std::string seen;
     HWND closing = program_->WaitForPage(ClosingTitle, 30000, page_, &seen);
-    if (HWND box = program_->OpenMessageBox()) ADD_FAILURE() << "a question: " << BoxText(box);
+    if (HWND box = program_->OpenMessageBox()) ADD_FAILURE() << "a question: " << testsupport::MessageBoxTextOf(box);
     ASSERT_NE(nullptr, closing) << "last title: " << seen;
     page_ = closing;  // the page that may stay shown until the program ends
     if (byKey)

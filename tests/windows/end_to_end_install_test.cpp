@@ -126,12 +126,6 @@ std::string SystemDirectory() {
   return path;
 }
 
-std::string ShortPath(const std::string& path) {
-  char name[MAX_PATH] = "";
-  DWORD n = GetShortPathNameA(path.c_str(), name, sizeof name);
-  return n > 0 && n < sizeof name ? std::string(name, n) : "";
-}
-
 std::string Lower(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
@@ -537,13 +531,9 @@ class EndToEnd : public ::testing::Test {
 
   // Waits for the next page of the title.
   void Await(const std::string& title, DWORD timeoutMs = PageTimeoutMs) {
-    std::string seen;
-    HWND next = program_->WaitForPage(title, timeoutMs, page_, &seen);
-    HWND box = program_->OpenMessageBox();
-    ASSERT_NE(next, nullptr) << "expected " << title << ", last title: " << seen
-                             << (box ? ", a message box is open: " +
-                                           WindowText(GetDlgItem(box, 0xFFFF))
-                                     : "");
+    std::string failure;
+    HWND next = program_->WaitForNextPage(title, timeoutMs, page_, &failure);
+    ASSERT_NE(nullptr, next) << failure;
     page_ = next;
   }
 
@@ -862,7 +852,7 @@ TEST_F(ThreeVolumes, TheMissingVolumeIsAskedForAndTheInstallationCompletes) {
   // The volume is put back only once the prompt shows again.
   HWND prompt = program_->WaitForMessageBox();
   ASSERT_NE(nullptr, prompt);
-  EXPECT_EQ("Message 6,28 2", WindowText(GetDlgItem(prompt, 0xFFFF)));
+  EXPECT_EQ("Message 6,28 2", MessageBoxTextOf(prompt));
   ASSERT_NO_FATAL_FAILURE(ProvideVolume());
   EXPECT_TRUE(PressDialogButton(prompt, IDOK));
   ASSERT_NO_FATAL_FAILURE(ExpectSuccessfulEnd(files_));
@@ -976,7 +966,7 @@ TEST_P(RemovableDisk, TheCopyInstallsAndIsDeletedAtTheRestart) {
     EXPECT_NE(std::string::npos, PendingRenames().find(entry));
     EXPECT_EQ(wininitBefore, ScratchDir::ReadFile(WininitPath()));
   } else {
-    const std::string shortCopy = ShortPath(copy);
+    const std::string shortCopy = ShortPathOf(copy);
     ASSERT_NE("", shortCopy);
     std::vector<std::string> lines = WininitLines();
     EXPECT_TRUE(HasLine(lines, "[Rename]"));
@@ -1150,7 +1140,7 @@ TEST_P(ReplacementAtRestart, LeavesOnlyTheWaitingTemporaryFile) {
       EXPECT_NE(std::string::npos, PendingRenames().find(entry));
       EXPECT_EQ(wininitBefore, ScratchDir::ReadFile(WininitPath()));
     } else {
-      const std::string line = ShortPath(held) + "=" + ShortPath(staged);
+      const std::string line = ShortPathOf(held) + "=" + ShortPathOf(staged);
       EXPECT_TRUE(HasLine(WininitLines(), line))
           << line << " in " << ScratchDir::ReadFile(WininitPath());
       EXPECT_EQ(pendingBefore, PendingRenames());

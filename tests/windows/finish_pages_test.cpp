@@ -77,13 +77,9 @@ class FinishPagesDriven : public ::testing::Test {
 
   // Waits for the next page of the title.
   void Await(const std::string& title, DWORD timeoutMs = 60000) {
-    std::string seen;
-    HWND next = program_->WaitForPage(title, timeoutMs, page_, &seen);
-    HWND box = program_->OpenMessageBox();
-    ASSERT_NE(next, nullptr) << "expected " << title << ", last title: " << seen
-                             << (box ? ", a message box is open: " +
-                                           testsupport::WindowText(GetDlgItem(box, 0xFFFF))
-                                     : "");
+    std::string failure;
+    HWND next = program_->WaitForNextPage(title, timeoutMs, page_, &failure);
+    ASSERT_NE(nullptr, next) << failure;
     page_ = next;
   }
 
@@ -113,7 +109,7 @@ class FinishPagesDriven : public ::testing::Test {
     DWORD start = GetTickCount();
     while (program_->Running() && GetTickCount() - start < 30000) {
       HWND box = program_->OpenMessageBox();
-      ASSERT_EQ(nullptr, box) << testsupport::WindowText(GetDlgItem(box, 0xFFFF));
+      ASSERT_EQ(nullptr, box) << testsupport::MessageBoxTextOf(box);
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, 0);
     }
     EXPECT_EQ(0u, program_->WaitForExit(0));

@@ -27,7 +27,6 @@ constexpr int CurrentFileText = 1008;
 constexpr int PercentText = 1010;
 constexpr int BackButton = 1007;
 constexpr int FinishMainText = 1000;
-constexpr int MessageBoxText = 0xFFFF;
 
 const char ClosingTitle[] = "Setup";  // the caption text 1005 of the closing page's template
 const char UninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
@@ -123,13 +122,9 @@ class ProgressPageDriven : public ::testing::Test {
 
   // Waits for the next page of the title (another window than the last).
   void Await(const std::string& title, DWORD timeoutMs = 120000) {
-    std::string seen;
-    HWND next = program_->WaitForPage(title, timeoutMs, page_, &seen);
-    HWND box = program_->OpenMessageBox();
-    ASSERT_NE(next, nullptr) << "expected " << title << ", last title: " << seen
-                             << (box ? ", a message box is open: " +
-                                           testsupport::WindowText(GetDlgItem(box, MessageBoxText))
-                                     : "");
+    std::string failure;
+    HWND next = program_->WaitForNextPage(title, timeoutMs, page_, &failure);
+    ASSERT_NE(nullptr, next) << failure;
     page_ = next;
   }
 
@@ -194,7 +189,7 @@ class ProgressPageDriven : public ::testing::Test {
     HWND box = program_->WaitForMessageBox();
     EXPECT_NE(nullptr, box) << "no cancel question";
     if (box == nullptr) return InstalledCount();
-    EXPECT_EQ("Message 6,13", testsupport::WindowText(GetDlgItem(box, MessageBoxText)));
+    EXPECT_EQ("Message 6,13", testsupport::MessageBoxTextOf(box));
     const int held = InstalledCount();
     int now = held;
     DWORD start = GetTickCount();
@@ -223,7 +218,7 @@ class ProgressPageDriven : public ::testing::Test {
     DWORD start = GetTickCount();
     while (program_->Running() && GetTickCount() - start < 30000) {
       HWND box = program_->OpenMessageBox();
-      ASSERT_EQ(nullptr, box) << testsupport::WindowText(GetDlgItem(box, MessageBoxText));
+      ASSERT_EQ(nullptr, box) << testsupport::MessageBoxTextOf(box);
       Pause();
     }
     EXPECT_EQ(0u, program_->WaitForExit(0));

@@ -28,12 +28,6 @@ const char SessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session Ma
 const wchar_t SessionManagerKeyW[] = L"System\\CurrentControlSet\\Control\\Session Manager";
 const wchar_t PendingValueW[] = L"PendingFileRenameOperations";
 
-std::string ShortPathOf(const std::string& path) {
-  char shortPath[MAX_PATH];
-  DWORD n = GetShortPathNameA(path.c_str(), shortPath, sizeof shortPath);
-  return n != 0 && n < sizeof shortPath ? std::string(shortPath, n) : std::string();
-}
-
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // Runs reboot_probe.exe with the arguments as the given family; the exit

@@ -112,13 +112,9 @@ class WizardPages : public ::testing::Test {
 
   // Waits for the page of the title after the one shown before.
   void Await(const std::string& title) {
-    std::string seen;
-    HWND next = program_->WaitForPage(title, 30000, page_, &seen);
-    HWND box = program_->OpenMessageBox();
-    ASSERT_NE(next, nullptr) << "expected " << title << ", last title: " << seen
-                             << (box ? ", a message box is open: " +
-                                           testsupport::WindowText(GetDlgItem(box, 0xFFFF))
-                                     : "");
+    std::string failure;
+    HWND next = program_->WaitForNextPage(title, 30000, page_, &failure);
+    ASSERT_NE(nullptr, next) << failure;
     page_ = next;
   }
 

@@ -44,7 +44,7 @@ std::string FileName(std::string title) {
 // Answers every message box that is open now: Yes, else OK.
 void AnswerBoxes(RunningSetup& setup) {
   while (HWND box = setup.OpenMessageBox()) {
-    std::printf("  message: %s\n", testsupport::WindowText(GetDlgItem(box, 0xFFFF)).c_str());
+    std::printf("  message: %s\n", testsupport::MessageBoxTextOf(box).c_str());
     int button = GetDlgItem(box, IDYES) != nullptr ? IDYES : IDOK;
     if (!testsupport::PressDialogButton(box, button)) return;
   }
