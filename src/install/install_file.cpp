@@ -148,10 +148,13 @@ int ExtractAndPlace(StreamDecoder& decoder, FileRecord* record, int inUse) {
   if (!VerifyTempFile(record, decoded, length)) return 0;
 
   // The restart can only replace a file that exists (the 9x family names
-  // both by their short names); a missing one is placed now.
+  // both by their short names); a missing one is placed now. When Windows
+  // does not take the replacement, the file in use stays for good: the new
+  // one goes, and the installation stops.
   if (inUse == DestinationInUse &&
       GetFileAttributesA(DestinationPath) != INVALID_FILE_ATTRIBUTES) {
-    ScheduleAtReboot(DestinationPath, TempFilePath);
+    if (!ScheduleAtReboot(DestinationPath, TempFilePath))
+      return Fail(ErrorNotReplaced, DestinationPath);
     RebootNeeded = 1;
     temp.HandOver();
     return 1;

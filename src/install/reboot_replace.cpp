@@ -38,12 +38,13 @@ bool GetWininitPath(char* profilePath) {
   return AppendPathName(profilePath, "WININIT.INI") != 0;
 }
 
-// Writes one line into [Rename] and flushes the profile to the file.
-void WriteRenameLine(const char* key, const char* value, const char* profilePath) {
-  /* result not looked at */ WritePrivateProfileStringA(RenameSection, key, value,
-                                                        profilePath);
+// Writes one line into [Rename] and flushes the profile to the file. 1 when
+// the line was taken (the flush reports nothing: it always gives FALSE).
+int WriteRenameLine(const char* key, const char* value, const char* profilePath) {
+  BOOL written = WritePrivateProfileStringA(RenameSection, key, value, profilePath);
   /* result not looked at */ WritePrivateProfileStringA(nullptr, nullptr, nullptr,
                                                         profilePath);
+  return written ? 1 : 0;
 }
 
 // Changes the deletion line of shortPath from "xyz" to "NUL" in the file
@@ -85,15 +86,14 @@ int MarkDeletionLine(char* bytes, uint32_t length, const char* shortPath) {
   return 0;
 }
 
-void ScheduleAtReboot(const char* newPath, const char* existingPath) {
+int ScheduleAtReboot(const char* newPath, const char* existingPath) {
   if (IsNtFamily != 0) {
-    if (newPath != nullptr)
-      /* result not looked at */ MoveFileExA(
-          existingPath, newPath, MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING);
-    else
-      /* result not looked at */ MoveFileExA(existingPath, nullptr,
-                                             MOVEFILE_DELAY_UNTIL_REBOOT);
-    return;
+    BOOL recorded =
+        newPath != nullptr
+            ? MoveFileExA(existingPath, newPath,
+                          MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)
+            : MoveFileExA(existingPath, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    return recorded ? 1 : 0;
   }
 
   // WININIT.INI is processed where only short names are understood: an
@@ -101,14 +101,12 @@ void ScheduleAtReboot(const char* newPath, const char* existingPath) {
   char shortExisting[PathBufferSize];
   char shortNew[PathBufferSize];
   char profilePath[PathBufferSize];
-  if (!GetShortName(existingPath, shortExisting)) return;
-  if (newPath != nullptr && !GetShortName(newPath, shortNew)) return;
-  if (!GetWininitPath(profilePath)) return;
+  if (!GetShortName(existingPath, shortExisting)) return 0;
+  if (newPath != nullptr && !GetShortName(newPath, shortNew)) return 0;
+  if (!GetWininitPath(profilePath)) return 0;
 
-  if (newPath != nullptr) {
-    WriteRenameLine(shortNew, shortExisting, profilePath);
-    return;
-  }
-  WriteRenameLine(DeletionKey, shortExisting, profilePath);
+  if (newPath != nullptr) return WriteRenameLine(shortNew, shortExisting, profilePath);
+  if (!WriteRenameLine(DeletionKey, shortExisting, profilePath)) return 0;
   MarkDeletionInFile(profilePath, shortExisting);
+  return 1;
 }

@@ -15,8 +15,12 @@
 // read back or the line is not found. Nothing is scheduled on the 9x family
 // when a short name cannot be had (a missing file, a path that does not fit
 // 260 bytes) or the Windows directory with \WININIT.INI does not fit 260
-// bytes: a line with a long name would be wrong there. Nothing is reported.
-void ScheduleAtReboot(const char* newPath, const char* existingPath);
+// bytes: a line with a long name would be wrong there. 1 when the operation
+// is recorded (MoveFileExA succeeded, or the line was written; a deletion
+// whose key stays "xyz" counts as written); 0 when nothing was scheduled,
+// for example when MoveFileExA is refused for lack of rights or WININIT.INI
+// cannot be written.
+int ScheduleAtReboot(const char* newPath, const char* existingPath);
 
 // Looks through the length bytes for the first place, at a position below
 // length - 4, where "xyz=" stands immediately followed by the bytes of

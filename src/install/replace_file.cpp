@@ -55,21 +55,25 @@ Existing ExistingDestination() {
   return (attributes & FILE_ATTRIBUTE_READONLY) ? Existing::ReadOnly : Existing::Writable;
 }
 
-// The replacement at the next start of Windows: tempPath over DestinationPath.
-void ReplaceAtRestart(FileRecord* record, const char* tempPath) {
-  ScheduleAtReboot(DestinationPath, tempPath);
+// The replacement at the next start of Windows: tempPath over
+// DestinationPath, with FileStatusReplaced. False when Windows does not take
+// it (no right to, WININIT.INI not writable): the status stays.
+bool ReplaceAtRestart(FileRecord* record, const char* tempPath) {
+  if (!ScheduleAtReboot(DestinationPath, tempPath)) return false;
   RebootNeeded = 1;
   record->status = FileStatusReplaced;
+  return true;
 }
 
 // Moves tempPath to DestinationPath, which no longer exists. When the move
 // fails (the old name still pending deletion while another program holds
 // the file, the new file held open), the temporary file is the only copy
 // left: it stays, and the move is scheduled for the next start, with
-// FileStatusReplaced. True when the file is in place now.
+// FileStatusReplaced, or, when that is refused too, the status stays
+// FileStatusNotReplaced. True when the file is in place now.
 bool MoveIntoPlace(FileRecord* record, const char* tempPath) {
   if (MoveFileA(tempPath, DestinationPath)) return true;
-  ReplaceAtRestart(record, tempPath);
+  /* the status tells */ ReplaceAtRestart(record, tempPath);
   return false;
 }
 
@@ -80,8 +84,9 @@ void ReplaceReadOnlyFile(FileRecord* record, const char* tempPath) {
   for (;;) {
     SetReadOnly(DestinationPath, false);
     if (DeleteFileA(DestinationPath)) {
-      SetReadOnly(MoveIntoPlace(record, tempPath) ? DestinationPath : tempPath, true);
-      record->status = FileStatusReplaced;
+      bool placed = MoveIntoPlace(record, tempPath);
+      SetReadOnly(placed ? DestinationPath : tempPath, true);
+      if (placed) record->status = FileStatusReplaced;
       return;
     }
     if (HandleLockedFile(record, tempPath) != IDRETRY) return;
@@ -136,8 +141,11 @@ int HandleLockedFile(FileRecord* record, const char* tempPath) {
   switch (record->destinationKind) {
     case DestWindowsDir:
     case DestSharedFile:
-      ReplaceAtRestart(record, tempPath);
-      return IDIGNORE;
+      if (ReplaceAtRestart(record, tempPath)) return IDIGNORE;
+      // Without the restart the file in use stays for good: the new one
+      // goes, and the installation stops as after Abort.
+      /* result not looked at */ DeleteFileA(tempPath);
+      return IDABORT;
     case DestFontsDir:
       // The installed font stays and is registered again.
       /* result not looked at */ DeleteFileA(tempPath);

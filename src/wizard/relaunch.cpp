@@ -91,5 +91,5 @@ int RelaunchFromTemporaryCopy(int showCommand) {
 
 void ScheduleOwnDeletion() {
   ReadOwnPath();
-  ScheduleAtReboot(nullptr, DestinationPath);
+  /* result not looked at */ ScheduleAtReboot(nullptr, DestinationPath);
 }

@@ -727,6 +727,78 @@ TEST_F(InstallFileTest, ANewFileThatCannotBeMovedIntoPlaceIsMovedAtTheRestart) {
   }
 }
 
+// The 9x family's WININIT.INI made unwritable (a directory of that name in
+// the Windows directory) while the object lives, and the process presented
+// as the 9x family: no replacement at the next start can be recorded.
+class RestartRefused {
+ public:
+  RestartRefused() : path_(ShellFolder(CSIDL_WINDOWS) + "\\WININIT.INI"), saved_(path_) {
+    DeleteFileA(path_.c_str());
+    EXPECT_TRUE(CreateDirectoryA(path_.c_str(), nullptr)) << path_;
+    IsNtFamily = 0;
+  }
+  ~RestartRefused() {
+    IsNtFamily = family_;
+    RemoveDirectoryA(path_.c_str());
+  }
+
+ private:
+  std::string path_;
+  SavedFile saved_;
+  int32_t family_ = IsNtFamily;
+};
+
+// When Windows does not take the replacement at the next start, nothing
+// says that a restart will do it: the installation stops with (6,22) and
+// the destination's path. A file in use that was not deleted stays as it
+// was and the new one goes; one that was deleted already (its name still
+// held) leaves the new file under its temporary name, the only copy.
+TEST_F(InstallFileTest, AReplacementThatTheRestartCannotTakeStopsTheInstallation) {
+  {
+    SCOPED_TRACE("a held file of the Windows directory");
+    WindowsSubdirectory windows;
+    std::string dll = windows.path + "\\a.dll";
+    ASSERT_TRUE(WriteWholeFile(dll, "the a.dll in use"));
+    HeldFile held(dll, 0);
+    Prepare({FileEntry(windows.name + "\\a.dll", Pattern(4000, 25), DestWindowsDir)});
+    RebootNeeded = 0;
+    RestartRefused refused;
+    MessageBoxAnswerer answerer;
+
+    EXPECT_EQ(0, InstallNextFile());
+    EXPECT_TRUE(answerer.Seen().empty()) << Describe(answerer.Seen());
+    EXPECT_EQ(ErrorNotReplaced, SetupErrorCode);
+    EXPECT_EQ(dll, MessageArgument);
+    EXPECT_EQ(FileStatusNotReplaced, FileRecordAt(0)->status);
+    EXPECT_EQ(0, RebootNeeded);
+    held.Release();
+    EXPECT_EQ(Names{"a.dll"}, Listing(windows.path));
+    EXPECT_EQ("the a.dll in use", ScratchDir::ReadFile(dll));
+    EndCase();
+  }
+  {
+    SCOPED_TRACE("a deleted file whose name is still held");
+    std::string path = WriteApp("pending.dll", "the old file");
+    HeldFile held(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    Bytes content = Pattern(5000, 26);
+    Prepare({FileEntry("pending.dll", content)});
+    RebootNeeded = 0;
+    RestartRefused refused;
+    MessageBoxAnswerer answerer;
+
+    EXPECT_EQ(0, InstallNextFile());
+    EXPECT_TRUE(answerer.Seen().empty()) << Describe(answerer.Seen());
+    EXPECT_EQ(ErrorNotReplaced, SetupErrorCode);
+    EXPECT_EQ(path, MessageArgument);
+    EXPECT_EQ(FileStatusNotReplaced, FileRecordAt(0)->status);
+    EXPECT_EQ(0, RebootNeeded);
+    held.Release();
+    EXPECT_EQ(Names{"pending.$$A"}, Listing(app_));
+    EXPECT_EQ(AsString(content), ScratchDir::ReadFile(App("pending.$$A")));
+    EndCase();
+  }
+}
+
 // ----- Stops -----------------------------------------------------------------
 
 // The user gives up at the prompt for the second volume in the middle of a

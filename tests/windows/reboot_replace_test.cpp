@@ -83,6 +83,7 @@ class WininitFile {
     DeleteFileA(path_.c_str());
     if (existed_) WriteWholeFile(path_, saved_);
   }
+  const std::string& Path() const { return path_; }
   bool Exists() const { return GetFileAttributesA(path_.c_str()) != INVALID_FILE_ATTRIBUTES; }
   std::string Read() const { return ScratchDir::ReadFile(path_); }
   void Write(const std::string& bytes) const { WriteWholeFile(path_, bytes); }
@@ -249,7 +250,8 @@ TEST_F(Win9xReboot, DeletionLineKeepsItsPlaceholderWithoutACopy) {
 }
 
 // A line with a long name would be wrong where WININIT.INI is processed:
-// without every short name nothing is written, no file is created.
+// without every short name nothing is written, no file is created, and the
+// operation is reported as not recorded.
 TEST_F(Win9xReboot, NothingIsWrittenWithoutShortNames) {
   std::string present = File("present.txt");
   std::string missing = dir / "missing file.txt";
@@ -266,9 +268,22 @@ TEST_F(Win9xReboot, NothingIsWrittenWithoutShortNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(0u, RunProbe(WindowsFamily::Win9x, c.arguments));
+    EXPECT_EQ(16u, RunProbe(WindowsFamily::Win9x, c.arguments));
     EXPECT_FALSE(wininit.Exists()) << wininit.Read();
   }
+}
+
+// A WININIT.INI that cannot be written (here a directory of that name):
+// neither a replacement nor a deletion is recorded, and both say so.
+TEST_F(Win9xReboot, AWininitThatCannotBeWrittenRecordsNothing) {
+  std::string target = File("target.dll"), source = File("source.tmp");
+  std::string removed = File("removed.txt");
+  ASSERT_TRUE(CreateDirectoryA(wininit.Path().c_str(), nullptr));
+  EXPECT_EQ(32u, RunProbe(WindowsFamily::Win9x, "replace " + Quoted(target) + " " +
+                                                     Quoted(source) + " delete " +
+                                                     Quoted(removed)));
+  EXPECT_TRUE(RemoveDirectoryA(wininit.Path().c_str()));
+  EXPECT_FALSE(wininit.Exists());
 }
 
 using NtReboot = RebootTest;
