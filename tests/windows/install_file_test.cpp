@@ -748,6 +748,21 @@ class RestartRefused {
   int32_t family_ = IsNtFamily;
 };
 
+// Installs the first record with no replacement at the next start possible:
+// the call stops with (6,22) about destination, without a question, and
+// nothing waits for a restart.
+void ExpectStopWithoutRestart(const std::string& destination) {
+  RebootNeeded = 0;
+  RestartRefused refused;
+  MessageBoxAnswerer answerer;
+  EXPECT_EQ(0, InstallNextFile());
+  EXPECT_TRUE(answerer.Seen().empty()) << Describe(answerer.Seen());
+  EXPECT_EQ(ErrorNotReplaced, SetupErrorCode);
+  EXPECT_EQ(destination, MessageArgument);
+  EXPECT_EQ(FileStatusNotReplaced, FileRecordAt(0)->status);
+  EXPECT_EQ(0, RebootNeeded);
+}
+
 // When Windows does not take the replacement at the next start, nothing
 // says that a restart will do it: the installation stops with (6,22) and
 // the destination's path. A file in use that was not deleted stays as it
@@ -761,16 +776,7 @@ TEST_F(InstallFileTest, AReplacementThatTheRestartCannotTakeStopsTheInstallation
     ASSERT_TRUE(WriteWholeFile(dll, "the a.dll in use"));
     HeldFile held(dll, 0);
     Prepare({FileEntry(windows.name + "\\a.dll", Pattern(4000, 25), DestWindowsDir)});
-    RebootNeeded = 0;
-    RestartRefused refused;
-    MessageBoxAnswerer answerer;
-
-    EXPECT_EQ(0, InstallNextFile());
-    EXPECT_TRUE(answerer.Seen().empty()) << Describe(answerer.Seen());
-    EXPECT_EQ(ErrorNotReplaced, SetupErrorCode);
-    EXPECT_EQ(dll, MessageArgument);
-    EXPECT_EQ(FileStatusNotReplaced, FileRecordAt(0)->status);
-    EXPECT_EQ(0, RebootNeeded);
+    ExpectStopWithoutRestart(dll);
     held.Release();
     EXPECT_EQ(Names{"a.dll"}, Listing(windows.path));
     EXPECT_EQ("the a.dll in use", ScratchDir::ReadFile(dll));
@@ -782,16 +788,7 @@ TEST_F(InstallFileTest, AReplacementThatTheRestartCannotTakeStopsTheInstallation
     HeldFile held(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     Bytes content = Pattern(5000, 26);
     Prepare({FileEntry("pending.dll", content)});
-    RebootNeeded = 0;
-    RestartRefused refused;
-    MessageBoxAnswerer answerer;
-
-    EXPECT_EQ(0, InstallNextFile());
-    EXPECT_TRUE(answerer.Seen().empty()) << Describe(answerer.Seen());
-    EXPECT_EQ(ErrorNotReplaced, SetupErrorCode);
-    EXPECT_EQ(path, MessageArgument);
-    EXPECT_EQ(FileStatusNotReplaced, FileRecordAt(0)->status);
-    EXPECT_EQ(0, RebootNeeded);
+    ExpectStopWithoutRestart(path);
     held.Release();
     EXPECT_EQ(Names{"pending.$$A"}, Listing(app_));
     EXPECT_EQ(AsString(content), ScratchDir::ReadFile(App("pending.$$A")));
