@@ -61,8 +61,12 @@ FileHandle CreateTempFile() {
     if (lstrcmpiA(TempFilePath, DestinationPath) != 0) {
       FileHandle file = CreateNewFile(TempFilePath);
       if (file != InvalidFile) return file;
-      // Nothing of that name: the directory refuses the file.
-      if (GetFileAttributesA(TempFilePath) == INVALID_FILE_ATTRIBUTES) return InvalidFile;
+      // Nothing of that name: the directory refuses the file. (A file
+      // whose deletion is pending on the NT family refuses even its
+      // attributes, with ERROR_ACCESS_DENIED: it is taken.)
+      if (GetFileAttributesA(TempFilePath) == INVALID_FILE_ATTRIBUTES &&
+          GetLastError() != ERROR_ACCESS_DENIED)
+        return InvalidFile;
     }
     if (extension[3] == LastTempLetter) return InvalidFile;
     ++extension[3];
@@ -153,8 +157,10 @@ int ExtractAndPlace(StreamDecoder& decoder, FileRecord* record, int inUse) {
   // one goes, and the installation stops.
   if (inUse == DestinationInUse &&
       GetFileAttributesA(DestinationPath) != INVALID_FILE_ATTRIBUTES) {
-    if (!ScheduleAtReboot(DestinationPath, TempFilePath))
+    if (!ScheduleAtReboot(DestinationPath, TempFilePath)) {
+      record->status = FileStatusNotReplaced;
       return Fail(ErrorNotReplaced, DestinationPath);
+    }
     RebootNeeded = 1;
     temp.HandOver();
     return 1;

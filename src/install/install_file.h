@@ -17,8 +17,9 @@ struct FileRecord;
 // does not fit 259 characters; ErrorOpenFailed: the temporary file;
 // ErrorChecksum, ErrorNotReplaced: the destination), on a give-up at a disk
 // prompt PageResult is PageCancel. A call that stops leaves no temporary
-// file behind and consumes the data stream no further; no call is to follow
-// it. The progress display (InstallProgress) is told the destination and
+// file behind, except the new file of a destination that was deleted but
+// could be neither replaced nor scheduled (ErrorNotReplaced: the only copy
+// stays); it consumes the data stream no further; no call is to follow it. The progress display (InstallProgress) is told the destination and
 // the share of the list done.
 int InstallNextFile();
 
@@ -28,15 +29,19 @@ int InstallNextFile();
 // deletion is tried again for as long as that answers IDRETRY. Leaves
 // record->status at FileStatusReplaced (a file was deleted, or
 // HandleLockedFile settled it), FileStatusCreated (there was none), or
-// FileStatusNotReplaced (the user chose Abort; tempPath is deleted). When
-// the temporary file cannot be moved into place, its move is scheduled for
-// the next start (RebootNeeded) and it stays: FileStatusReplaced.
+// FileStatusNotReplaced (the user chose Abort, or the next start cannot
+// take the replacement; tempPath is deleted). When the temporary file cannot
+// be moved into place, its move is scheduled for the next start
+// (RebootNeeded) and it stays: FileStatusReplaced; when that is refused,
+// FileStatusNotReplaced, and tempPath stays only when it is the one copy
+// left (the old file was deleted).
 void ReplaceExistingFile(FileRecord* record, const char* tempPath);
 
 // What to do with a destination that cannot be deleted. A file of the
 // Windows directory or a shared file: replaced at the next start
-// (RebootNeeded, tempPath kept). A font: the installed one stays (tempPath
-// deleted). Any other file stays as well when it is identical to the
+// (RebootNeeded, tempPath kept), or, when Windows does not take that, it
+// stays for good: IDABORT, tempPath deleted, status unchanged. A font: the
+// installed one stays (tempPath deleted). Any other file stays as well when it is identical to the
 // record's; else the user is asked Abort, Retry or Ignore with message
 // (6, 22) about DestinationPath. Returns IDRETRY (tempPath kept, status
 // unchanged), IDIGNORE (the decided cases and Ignore; status

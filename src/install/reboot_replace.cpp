@@ -38,6 +38,18 @@ bool GetWininitPath(char* profilePath) {
   return AppendPathName(profilePath, "WININIT.INI") != 0;
 }
 
+// Whether WININIT.INI can be written. The 9x family's profile functions
+// write into a cache and report success before the file is touched (the
+// flush reports nothing), so the file is opened for writing first; one that
+// does not exist yet is created empty, as the write would create it.
+bool CanWriteProfile(const char* profilePath) {
+  FileHandle file = CreateFileA(profilePath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == InvalidFile) return false;
+  CloseFile(file);  // result not looked at
+  return true;
+}
+
 // Writes one line into [Rename] and flushes the profile to the file. 1 when
 // the line was taken (the flush reports nothing: it always gives FALSE).
 int WriteRenameLine(const char* key, const char* value, const char* profilePath) {
@@ -103,7 +115,7 @@ int ScheduleAtReboot(const char* newPath, const char* existingPath) {
   char profilePath[PathBufferSize];
   if (!GetShortName(existingPath, shortExisting)) return 0;
   if (newPath != nullptr && !GetShortName(newPath, shortNew)) return 0;
-  if (!GetWininitPath(profilePath)) return 0;
+  if (!GetWininitPath(profilePath) || !CanWriteProfile(profilePath)) return 0;
 
   if (newPath != nullptr) return WriteRenameLine(shortNew, shortExisting, profilePath);
   if (!WriteRenameLine(DeletionKey, shortExisting, profilePath)) return 0;

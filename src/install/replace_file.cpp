@@ -133,8 +133,14 @@ void ReplaceExistingFile(FileRecord* record, const char* tempPath) {
     if (!IsAccessError(GetLastError())) break;
     if (HandleLockedFile(record, tempPath) != IDRETRY) return;
   }
-  if (MoveIntoPlace(record, tempPath))
+  if (MoveIntoPlace(record, tempPath)) {
     record->status = deleted ? FileStatusReplaced : FileStatusCreated;
+    return;
+  }
+  // Neither placed nor scheduled: without a deletion the new file is not
+  // the only copy of anything, and it goes.
+  if (record->status == FileStatusNotReplaced && !deleted)
+    /* result not looked at */ DeleteFileA(tempPath);
 }
 
 int HandleLockedFile(FileRecord* record, const char* tempPath) {

@@ -273,17 +273,29 @@ TEST_F(Win9xReboot, NothingIsWrittenWithoutShortNames) {
   }
 }
 
-// A WININIT.INI that cannot be written (here a directory of that name):
-// neither a replacement nor a deletion is recorded, and both say so.
+// A WININIT.INI that cannot be written (a directory of that name, a
+// read-only file): neither a replacement nor a deletion is recorded, and
+// both say so; a read-only file keeps its bytes.
 TEST_F(Win9xReboot, AWininitThatCannotBeWrittenRecordsNothing) {
   std::string target = File("target.dll"), source = File("source.tmp");
   std::string removed = File("removed.txt");
-  ASSERT_TRUE(CreateDirectoryA(wininit.Path().c_str(), nullptr));
-  EXPECT_EQ(32u, RunProbe(WindowsFamily::Win9x, "replace " + Quoted(target) + " " +
-                                                     Quoted(source) + " delete " +
-                                                     Quoted(removed)));
-  EXPECT_TRUE(RemoveDirectoryA(wininit.Path().c_str()));
-  EXPECT_FALSE(wininit.Exists());
+  const std::string operations = "replace " + Quoted(target) + " " + Quoted(source) +
+                                 " delete " + Quoted(removed);
+  {
+    SCOPED_TRACE("a directory");
+    ASSERT_TRUE(CreateDirectoryA(wininit.Path().c_str(), nullptr));
+    EXPECT_EQ(32u, RunProbe(WindowsFamily::Win9x, operations));
+    EXPECT_TRUE(RemoveDirectoryA(wininit.Path().c_str()));
+  }
+  {
+    SCOPED_TRACE("a read-only file");
+    const std::string text = "[Rename]\r\nNUL=C:\\OLD.TXT\r\n";
+    wininit.Write(text);
+    ASSERT_TRUE(SetFileAttributesA(wininit.Path().c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(32u, RunProbe(WindowsFamily::Win9x, operations));
+    EXPECT_EQ(text, wininit.Read());
+    SetFileAttributesA(wininit.Path().c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
 }
 
 using NtReboot = RebootTest;
