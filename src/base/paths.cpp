@@ -53,6 +53,11 @@ void CopyPath(char* destination, const char* source) {
   destination[length] = '\0';
 }
 
+const char* PathExtension(const char* path) {
+  PathScan scan = ScanPath(path);
+  return scan.backslashAfterDot ? nullptr : scan.lastDot;
+}
+
 int ReplaceExtension(char* path, const char* extension, std::size_t capacity) {
   PathScan scan = ScanPath(path);
   std::size_t keep = scan.length;  // where the extension goes

@@ -25,6 +25,10 @@ int AppendBackslash(char* path, std::size_t capacity = PathBufferSize);
 int AppendPathName(char* path, const char* name,
                    std::size_t capacity = PathBufferSize);
 
+// The extension of the file that path names: its last dot when no backslash
+// follows it, up to the end; null when the file name has no dot.
+const char* PathExtension(const char* path);
+
 // The part of path after its last backslash (all of it when it has none),
 // found by characters of the ANSI code page.
 const char* PathFileName(const char* path);

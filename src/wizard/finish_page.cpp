@@ -176,7 +176,6 @@ void ShowSuccess(HWND page) {
     }
   }
 
-  SetControlText(page, FourthText, EmptyString);
   if (RebootNeeded) {
     const bool thirdTextEmpty = IsEmpty(FinishPageString(ThirdTextString));
     SetControlText(page,

@@ -56,8 +56,6 @@ int BuildOpenCommand(char* command, std::size_t capacity, const char* registered
 }
 
 const char* DocumentExtension(const char* path) {
-  const char* dot = nullptr;
-  for (const char* p = PathFileName(path); *p != '\0'; p = NextCharacter(p))
-    if (*p == '.') dot = p;
+  const char* dot = PathExtension(path);
   return dot != nullptr ? dot : ".";
 }

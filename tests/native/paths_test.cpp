@@ -148,6 +148,15 @@ TEST(PathFileName, ThePartAfterTheLastBackslash) {
   EXPECT_STREQ(DBCS_TABLE ".TXT", PathFileName("C:\\" DBCS_TABLE ".TXT"));
 }
 
+TEST(PathExtension, TheLastDotOfTheFileName) {
+  const char* path = "C:\\DIR.X\\NAME.TAR.GZ";
+  EXPECT_EQ(path + 17, PathExtension(path));  // ".GZ"
+  EXPECT_EQ(nullptr, PathExtension("C:\\DIR.X\\NAME"));
+  EXPECT_EQ(nullptr, PathExtension(""));
+  const char* dotOnly = "NAME.";
+  EXPECT_EQ(dotOnly + 4, PathExtension(dotOnly));
+}
+
 TEST(PathRules, ASingleByteCodePageReadsTheSameBytesAsBytes) {
   // Under 1252, 0x95 is a character of its own and 0x5C a backslash.
   char path[PathBufferSize] = "C:\\" DBCS_TABLE;

@@ -24,23 +24,19 @@
 #include "support/process.h"
 #include "support/registry.h"
 #include "support/scratch_dir.h"
+#include "support/page_controls.h"
 #include "support/setup_driver.h"
 #include "support/setup_window.h"
 #include "support/windows_family.h"
 
 namespace {
+using namespace testsupport::controls;
 using testsupport::HeldOpenFile;
 using testsupport::RunningSetup;
 using testsupport::ScratchDir;
 using testsupport::SetupScript;
 
 // Controls of the pages and the frame (the default templates' ids).
-constexpr int MainText = 1000;
-constexpr int SecondText = 1001;
-constexpr int ThirdText = 1002;
-constexpr int FourthText = 1003;
-constexpr int DirectoryEdit = 1004;
-constexpr int BackButton = 1007;
 
 const char ClosingTitle[] = "Setup";  // the closing page's caption (its text 1005)
 const char UninstallKeyBase[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";

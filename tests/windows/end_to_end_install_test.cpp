@@ -33,6 +33,7 @@
 #include "support/process.h"
 #include "support/registry.h"
 #include "support/scratch_dir.h"
+#include "support/page_controls.h"
 #include "support/setup_driver.h"
 #include "support/setup_window.h"
 #include "support/uninstall_log_reader.h"
@@ -40,10 +41,9 @@
 #include "support/wine_drive.h"
 
 namespace {
+using namespace testsupport::controls;
 using namespace testsupport;
 
-constexpr int MainText = 1000;
-constexpr int BackButton = 1007;
 const DWORD PageTimeoutMs = 180000;
 
 const char ProductName[] = "Quenlat E2E Test";

@@ -17,9 +17,11 @@
 #include "open_recorder.h"
 #include "support/registry.h"
 #include "support/scratch_dir.h"
+#include "support/page_controls.h"
 #include "support/setup_driver.h"
 
 namespace {
+using namespace testsupport::controls;
 using openrecorder::OpenedWith;
 using openrecorder::Recorder;
 using openrecorder::RegisteredClass;
@@ -27,14 +29,6 @@ using testsupport::RunningSetup;
 using testsupport::ScratchDir;
 using testsupport::SetupScript;
 
-constexpr int MainText = 1000;
-constexpr int SecondText = 1001;
-constexpr int ThirdText = 1002;
-constexpr int FourthText = 1003;
-constexpr int DocumentButton = 1014;
-constexpr int RunProgramBox = 1015;
-constexpr int WebPageButton = 1006;
-constexpr int BackButton = 1007;
 
 const char Extension[] = ".qltestfps";
 const char FileClass[] = "QuenlatTest.FinishPages";

@@ -16,17 +16,15 @@
 
 #include "support/registry.h"
 #include "support/scratch_dir.h"
+#include "support/page_controls.h"
 #include "support/setup_driver.h"
 
 namespace {
+using namespace testsupport::controls;
 using testsupport::RunningSetup;
 using testsupport::ScratchDir;
 using testsupport::SetupScript;
 
-constexpr int CurrentFileText = 1008;
-constexpr int PercentText = 1010;
-constexpr int BackButton = 1007;
-constexpr int FinishMainText = 1000;
 
 const char ClosingTitle[] = "Setup";  // the caption text 1005 of the closing page's template
 const char UninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
@@ -364,8 +362,8 @@ TEST_F(ProgressPageDriven, FailureInTheThirdOfTenFilesLeavesTheRestUninstalled) 
   EXPECT_EQ("Message 6,22 " + third, program_->AnswerMessageBox(IDABORT));
   Await("Page 5");
   held.Release();
-  EXPECT_NE(std::string::npos, program_->PageText(FinishMainText).find("Message 6,22"))
-      << program_->PageText(FinishMainText);
+  EXPECT_NE(std::string::npos, program_->PageText(MainText).find("Message 6,22"))
+      << program_->PageText(MainText);
   EXPECT_EQ("in use", ScratchDir::ReadFile(third));
   for (int i = 0; i < 10; ++i) {
     if (i == 2) continue;
@@ -389,7 +387,7 @@ TEST_F(ProgressPageDriven, DataStreamThatCannotBeOpenedLeadsToTheFinishPage) {
   program_->ClickFrame(IDOK);
   Await("Page 5");
   held.Release();
-  const std::string error = program_->PageText(FinishMainText);
+  const std::string error = program_->PageText(MainText);
   EXPECT_NE(std::string::npos, error.find("Message 6,16 " + setupFile_)) << error;
   ExpectInstalledUpTo(0);
   EXPECT_FALSE(Exists(Installed("uninst.exe")));

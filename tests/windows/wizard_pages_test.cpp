@@ -14,25 +14,18 @@
 #include <vector>
 
 #include "support/scratch_dir.h"
+#include "support/page_controls.h"
 #include "support/setup_driver.h"
 #include "support/wine_drive.h"
 
 namespace {
+using namespace testsupport::controls;
 using testsupport::RunningSetup;
 using testsupport::ScratchDir;
 using testsupport::ScopedWineDrive;
 using testsupport::SetupScript;
 
 // Controls of the pages (the default templates' ids).
-constexpr int Text1 = 1000;
-constexpr int StatusText = 1001;  // the ready page's directory text too
-constexpr int DirectoryEdit = 1004;
-constexpr int BrowseButton = 1005;
-constexpr int BackButton = 1007;
-constexpr int RequiredSpace = 1016;
-constexpr int RequiredLabel = 1017;
-constexpr int FreeLabel = 1018;
-constexpr int FreeSpace = 1019;
 
 bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -156,7 +149,7 @@ class WizardPages : public ::testing::Test {
     EXPECT_EQ(program_->OpenMessageBox(), nullptr);
     EXPECT_EQ(program_->Page(), page_);
     EXPECT_EQ(program_->Title(), "Page 2");
-    EXPECT_EQ(program_->PageText(StatusText), "Text 2,2");
+    EXPECT_EQ(program_->PageText(SecondText), "Text 2,2");
   }
 
   ScratchDir dir_;
@@ -171,10 +164,10 @@ TEST_F(WizardPages, WithAnInformationTextEveryPageComesInTurn) {
   ASSERT_NO_FATAL_FAILURE(Start(Script()));
   EXPECT_FALSE(program_->FrameEnabled(BackButton));
   EXPECT_TRUE(program_->FrameEnabled(IDOK));
-  EXPECT_EQ(program_->PageText(Text1), "Text 0,1");
+  EXPECT_EQ(program_->PageText(MainText), "Text 0,1");
   ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 1"));
   EXPECT_TRUE(program_->FrameEnabled(BackButton));
-  EXPECT_EQ(program_->PageText(Text1), "Text 1,1");
+  EXPECT_EQ(program_->PageText(MainText), "Text 1,1");
   ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 2"));
   ASSERT_NO_FATAL_FAILURE(Press(BackButton, "Page 1"));
   ASSERT_NO_FATAL_FAILURE(Press(BackButton, "Page 0"));
@@ -202,10 +195,10 @@ TEST_F(WizardPages, TheRequiredSpaceCountsWhole32KBAndTheFreeSpaceIsTheDrives) {
   uint64_t freeBefore = FreeMB("C:\\");
   ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 2"));
   uint64_t freeAfter = FreeMB("C:\\");
-  EXPECT_EQ(program_->PageText(RequiredLabel), "Required:");
-  EXPECT_EQ(program_->PageText(FreeLabel), "Available:");
-  EXPECT_EQ(program_->PageText(RequiredSpace), "1 MB");
-  std::string shown = program_->PageText(FreeSpace);
+  EXPECT_EQ(program_->PageText(RequiredSpaceLabel), "Required:");
+  EXPECT_EQ(program_->PageText(FreeSpaceLabel), "Available:");
+  EXPECT_EQ(program_->PageText(RequiredSpaceText), "1 MB");
+  std::string shown = program_->PageText(FreeSpaceText);
   uint64_t shownMB = std::strtoull(shown.c_str(), nullptr, 10);
   EXPECT_EQ(shown, std::to_string(shownMB) + " MB");
   EXPECT_GE(shownMB + 1, std::min(freeBefore, freeAfter)) << shown;
@@ -220,7 +213,7 @@ TEST_F(WizardPages, NoFilesNeedNoSpaceAndALongFigureTextIsCut) {
   script.Set("Strings2", "7", "%d" + std::string(150, 'w'));
   ASSERT_NO_FATAL_FAILURE(Start(script));
   ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 2"));
-  EXPECT_EQ(program_->PageText(RequiredSpace), "0" + std::string(98, 'w'));
+  EXPECT_EQ(program_->PageText(RequiredSpaceText), "0" + std::string(98, 'w'));
 }
 
 // A directory typed relative to the current directory, and Next by the
@@ -241,7 +234,7 @@ TEST_F(WizardPages, ARelativeDirectoryBecomesAFullPath) {
   ASSERT_NO_FATAL_FAILURE(Await("Page 3"));
   const std::string full = dir_ / "Rel\\Dir";
   EXPECT_TRUE(Exists(full));
-  EXPECT_EQ(program_->PageText(StatusText), "Folder: " + full);
+  EXPECT_EQ(program_->PageText(SecondText), "Folder: " + full);
   EXPECT_EQ(program_->FrameText(IDOK), "Install");
   ASSERT_NO_FATAL_FAILURE(Press(BackButton, "Page 2"));
   EXPECT_EQ(program_->PageText(DirectoryEdit), full);
@@ -259,7 +252,7 @@ TEST_F(WizardPages, AMissingDirectoryIsCreatedOnlyAfterYes) {
   EXPECT_FALSE(Exists(dir_ / "New"));
 
   ASSERT_NO_FATAL_FAILURE(NextCreating(dir_ / "New\\Deeper"));
-  EXPECT_EQ(program_->PageText(StatusText), "Folder: " + (dir_ / "New\\Deeper"));
+  EXPECT_EQ(program_->PageText(SecondText), "Folder: " + (dir_ / "New\\Deeper"));
   // No read-only file was met: Next goes on without a question.
   PressInstall();
 }
@@ -356,7 +349,7 @@ TEST_F(WizardPages, AReadOnlyDestinationMakesTheReadyPageAsk) {
   ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 2"));
   ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 3"));
   EXPECT_TRUE(GetFileAttributesA(existing.c_str()) & FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(program_->PageText(StatusText),
+  EXPECT_EQ(program_->PageText(SecondText),
             (std::string(1000, 'x') + (dir_ / "App")).substr(0, 1023));
 
   program_->ClickFrame(IDOK);
@@ -393,8 +386,8 @@ TEST_F(WizardPages, AFileThatCannotBeMadeWritableKeepsThePage) {
   EXPECT_EQ(program_->AnswerMessageBox(IDOK),
             (heading + "\n\nMessage 6,9 " + fixtures + "\\readonly.txt").substr(0, 1023));
   ExpectDirectoryPageStays();
-  EXPECT_EQ(program_->PageText(StatusText + 1), "Text 2,3");
-  EXPECT_EQ(program_->PageText(StatusText + 2), "Text 2,4");
+  EXPECT_EQ(program_->PageText(ThirdText), "Text 2,3");
+  EXPECT_EQ(program_->PageText(FourthText), "Text 2,4");
 }
 
 // A drive with too little room (the runner's 256 KB file system as a
@@ -423,19 +416,19 @@ TEST_F(WizardPages, TooLittleSpaceAsksWhetherToGoOn) {
   AddFile(script, "big.bin", 300 * 1024);
   ASSERT_NO_FATAL_FAILURE(Start(script));
   ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 2"));
-  EXPECT_EQ(program_->PageText(FreeSpace), "1 MB");
-  EXPECT_EQ(program_->PageText(RequiredSpace), "1 MB");
+  EXPECT_EQ(program_->PageText(FreeSpaceText), "1 MB");
+  EXPECT_EQ(program_->PageText(RequiredSpaceText), "1 MB");
 
   program_->ClickFrame(IDOK);
   EXPECT_EQ(program_->AnswerMessageBox(IDYES), "Message 6,6");
   // While the question is open the page shows the checking text.
   ASSERT_NE(program_->WaitForMessageBox(), nullptr);
-  EXPECT_EQ(program_->PageText(StatusText), "Checking");
-  EXPECT_EQ(program_->PageText(StatusText + 1), "");
-  EXPECT_EQ(program_->PageText(StatusText + 2), "");
+  EXPECT_EQ(program_->PageText(SecondText), "Checking");
+  EXPECT_EQ(program_->PageText(ThirdText), "");
+  EXPECT_EQ(program_->PageText(FourthText), "");
   EXPECT_EQ(program_->AnswerMessageBox(IDNO), "Message 6,11");
   ExpectDirectoryPageStays();
-  EXPECT_EQ(program_->PageText(StatusText + 1), "Text 2,3");
+  EXPECT_EQ(program_->PageText(ThirdText), "Text 2,3");
 
   program_->ClickFrame(IDOK);
   EXPECT_EQ(program_->AnswerMessageBox(IDYES), "Message 6,11");

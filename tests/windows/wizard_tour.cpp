@@ -21,16 +21,15 @@
 #include <vector>
 
 #include "support/scratch_dir.h"
+#include "support/page_controls.h"
 #include "support/setup_driver.h"
 #include "support/uninstall_log_reader.h"
 
 namespace {
+using namespace testsupport::controls;
 using testsupport::RunningSetup;
 
 const DWORD PageTimeoutMs = 120000;
-const int RunProgramBox = 1015;
-const int DirectoryEdit = 1004;
-const int ProgressArea = 1009;
 const char UninstallKeys[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
 bool Has(HWND dialog, int id) { return GetDlgItem(dialog, id) != nullptr; }
@@ -193,7 +192,7 @@ bool Tour(const std::string& setupFile, const std::string& shots, std::string* i
       if (setup.PageVisible(RunProgramBox) && setup.PageChecked(RunProgramBox))
         setup.ClickPage(RunProgramBox);
       setup.ClickFrame(IDOK);
-    } else if (Has(page, ProgressArea)) {
+    } else if (Has(page, ProgressBarArea)) {
       continue;  // the files are being installed; the finish page follows
     } else if (setup.FrameEnabled(IDCANCEL)) {
       closed = true;  // the closing page
