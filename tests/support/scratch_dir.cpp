@@ -88,6 +88,22 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
   return bool(out);
 }
 
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string WindowsDirectory() {
+  char path[MAX_PATH] = "";
+  GetWindowsDirectoryA(path, sizeof path);
+  return path;
+}
+
+std::string SystemDirectory() {
+  char path[MAX_PATH] = "";
+  GetSystemDirectoryA(path, sizeof path);
+  return path;
+}
+
 std::string ShortPathOf(const std::string& path) {
   char shortPath[MAX_PATH] = "";
   DWORD n = GetShortPathNameA(path.c_str(), shortPath, sizeof shortPath);

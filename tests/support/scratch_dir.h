@@ -39,6 +39,13 @@ void RemoveTree(const std::string& path);
 
 namespace testsupport {
 
+// Whether anything (a file or a directory) has the path.
+bool Exists(const std::string& path);
+
+// The prefix's Windows directory and system directory.
+std::string WindowsDirectory();
+std::string SystemDirectory();
+
 // Writes the bytes to a file anywhere (made or emptied first); true when
 // all were written.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);

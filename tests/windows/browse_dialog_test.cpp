@@ -40,6 +40,7 @@ std::vector<uint8_t> BrowserTemplateBlock() {
   const uint32_t start = (BrowserTemplate + 1) * 4;
   std::vector<uint8_t> block(start, 0xFF);
   std::memcpy(&block[BrowserTemplate * 4], &start, 4);
+  block.reserve(start + size);  // GCC 12 sees a false overflow in a growing insert
   block.insert(block.end(), bytes, bytes + size);
   return block;
 }

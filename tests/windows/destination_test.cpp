@@ -23,18 +23,6 @@
 namespace {
 using namespace testsupport;
 
-std::string SystemDirectory() {
-  char path[MAX_PATH] = "";
-  GetSystemDirectoryA(path, sizeof path);
-  return path;
-}
-
-std::string WindowsDirectory() {
-  char path[MAX_PATH] = "";
-  GetWindowsDirectoryA(path, sizeof path);
-  return path;
-}
-
 // Asked another way than the program asks.
 std::string FontsDirectory() {
   char path[MAX_PATH] = "";

@@ -30,6 +30,8 @@
 #include "support/windows_family.h"
 
 namespace {
+using testsupport::Exists;
+using testsupport::WindowsDirectory;
 using namespace testsupport::controls;
 using testsupport::HeldOpenFile;
 using testsupport::RunningSetup;
@@ -46,17 +48,7 @@ const char UninstallerName[] = "uninst.exe";
 const char UninstallerBytes[] = "the uninstaller's own bytes";
 const std::string Pid = std::to_string(GetCurrentProcessId());
 
-bool Exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
-std::string WindowsDirectory() {
-  char path[MAX_PATH] = "";
-  GetWindowsDirectoryA(path, sizeof path);
-  return path;
-}
 
 // Bytes that do not compress, so that the building tool stores them as
 // they are.

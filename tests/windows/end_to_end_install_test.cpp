@@ -104,25 +104,9 @@ std::string ProgramPart() {
 
 // ------------------------------------------------------ files and folders
 
-bool Exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 std::string ShellFolder(int csidl) {
   char path[MAX_PATH] = "";
   EXPECT_TRUE(SHGetSpecialFolderPathA(nullptr, path, csidl, TRUE)) << csidl;
-  return path;
-}
-
-std::string WindowsDirectory() {
-  char path[MAX_PATH] = "";
-  GetWindowsDirectoryA(path, sizeof path);
-  return path;
-}
-
-std::string SystemDirectory() {
-  char path[MAX_PATH] = "";
-  GetSystemDirectoryA(path, sizeof path);
   return path;
 }
 

@@ -39,10 +39,6 @@ std::string Env(const char* name) {
 std::string EntryDir() { return Env("SETUP_ENTRY_DIR"); }
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-bool Exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 // A started program; killed when the test leaves it running.
 class Started {
  public:

@@ -79,16 +79,6 @@ std::pair<uint32_t, std::string> RegistryKeyOf(const Block& block) {
 
 // ---------------------------------------------------------------------------
 
-std::string WindowsDirectory() {
-  char path[MAX_PATH] = {};
-  GetWindowsDirectoryA(path, sizeof path);
-  return path;
-}
-std::string SystemDirectory() {
-  char path[MAX_PATH] = {};
-  GetSystemDirectoryA(path, sizeof path);
-  return path;
-}
 std::string ShellFolder(int csidl) {
   char path[MAX_PATH] = {};
   EXPECT_TRUE(SHGetSpecialFolderPathA(nullptr, path, csidl, TRUE)) << csidl;

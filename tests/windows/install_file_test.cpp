@@ -72,10 +72,6 @@ std::string ShellFolder(int csidl) {
   return path;
 }
 
-bool Exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 // Writes a file outside the scratch directory; true when all was written.
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
   HANDLE file =

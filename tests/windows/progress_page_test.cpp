@@ -20,6 +20,7 @@
 #include "support/setup_driver.h"
 
 namespace {
+using testsupport::Exists;
 using namespace testsupport::controls;
 using testsupport::RunningSetup;
 using testsupport::ScratchDir;
@@ -45,10 +46,6 @@ std::string FileName(int i) {
   char name[32];
   std::snprintf(name, sizeof name, "file%03d.bin", i);
   return name;
-}
-
-bool Exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // Lets the driver's poll breathe between looks.

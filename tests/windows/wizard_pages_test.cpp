@@ -19,6 +19,7 @@
 #include "support/wine_drive.h"
 
 namespace {
+using testsupport::Exists;
 using namespace testsupport::controls;
 using testsupport::RunningSetup;
 using testsupport::ScratchDir;
@@ -26,10 +27,6 @@ using testsupport::ScopedWineDrive;
 using testsupport::SetupScript;
 
 // Controls of the pages (the default templates' ids).
-
-bool Exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 // Free space of the drive as the page shows it: whole KB, then MB rounded up.
 uint64_t FreeMB(const std::string& root) {

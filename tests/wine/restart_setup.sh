@@ -31,7 +31,13 @@ work="$WINE_ROOT/restart"
 rm -rf "$work"
 mkdir -p "$work"
 [ -z "$wine_user" ] || chown "$wine_user" "$work"
-as_test_user cp -a "$WINE_PREFIX_DIR" "$work/prefix"
+# Other tests use the prefix meanwhile: a scratch file of theirs that is
+# gone before it is copied is no loss. Any other error of the copy fails.
+if ! as_test_user cp -a "$WINE_PREFIX_DIR" "$work/prefix" 2>"$work/copy.log"; then
+    if grep -v "No such file or directory" "$work/copy.log" >&2; then
+        fail "the prefix could not be copied"
+    fi
+fi
 # From here on every Wine command goes to the copy.
 WINE_PREFIX_DIR="$work/prefix"
 cleanup() {
