@@ -7,6 +7,9 @@
 
 namespace testsupport {
 
+// The text in double quotes: one argument of a command line.
+inline std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
 // Runs the command line and waits up to timeoutMs; true with the exit code
 // when the program ended in time (it is killed otherwise).
 bool RunProgram(const std::string& commandLine, DWORD* exitCode,

@@ -88,6 +88,12 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
   return bool(out);
 }
 
+std::string Noise(std::size_t size, uint32_t seed) {
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = char((seed = seed * 1103515245u + 12345u) >> 24);
+  return bytes;
+}
+
 bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }

@@ -2,6 +2,8 @@
 // everything in it when the object goes.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,9 @@ bool Exists(const std::string& path);
 // The prefix's Windows directory and system directory.
 std::string WindowsDirectory();
 std::string SystemDirectory();
+
+// size bytes that do not compress, the same for the same seed.
+std::string Noise(std::size_t size, uint32_t seed);
 
 // Writes the bytes to a file anywhere (made or emptied first); true when
 // all were written.

@@ -30,6 +30,8 @@
 #include "support/windows_family.h"
 
 namespace {
+using testsupport::Noise;
+using testsupport::Quoted;
 using testsupport::Exists;
 using testsupport::WindowsDirectory;
 using namespace testsupport::controls;
@@ -48,16 +50,8 @@ const char UninstallerName[] = "uninst.exe";
 const char UninstallerBytes[] = "the uninstaller's own bytes";
 const std::string Pid = std::to_string(GetCurrentProcessId());
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
 // Bytes that do not compress, so that the building tool stores them as
 // they are.
-std::string Noise(std::size_t size, uint32_t seed) {
-  std::string bytes(size, '\0');
-  for (char& c : bytes) c = char((seed = seed * 1103515245u + 12345u) >> 24);
-  return bytes;
-}
-
 // A file as a test compares it: its bytes and its read-only attribute.
 struct FileState {
   std::string bytes;

@@ -65,12 +65,6 @@ const char DejaVuSans[] = "Z:\\usr\\share\\fonts\\truetype\\dejavu\\DejaVuSans.t
 // ------------------------------------------------------------------ bytes
 
 // Bytes that do not compress: the building tool stores them as they are.
-std::string Noise(std::size_t size, uint32_t seed) {
-  std::string bytes(size, '\0');
-  for (char& c : bytes) c = char((seed = seed * 1103515245u + 12345u) >> 24);
-  return bytes;
-}
-
 // Text that compresses well.
 std::string Prose(std::size_t size) {
   std::string text;

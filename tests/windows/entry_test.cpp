@@ -37,8 +37,6 @@ std::string Env(const char* name) {
   return value != nullptr ? value : "";
 }
 std::string EntryDir() { return Env("SETUP_ENTRY_DIR"); }
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
 // A started program; killed when the test leaves it running.
 class Started {
  public:

@@ -28,8 +28,6 @@ const char SessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session Ma
 const wchar_t SessionManagerKeyW[] = L"System\\CurrentControlSet\\Control\\Session Manager";
 const wchar_t PendingValueW[] = L"PendingFileRenameOperations";
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 // Runs reboot_probe.exe with the arguments as the given family; the exit
 // code is the IsNtFamily that the probe saw.
 DWORD RunProbe(WindowsFamily family, const std::string& arguments) {
