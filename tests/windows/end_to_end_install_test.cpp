@@ -1007,10 +1007,9 @@ TEST_P(StoppedInstallation, KeepsWhatWasThere) {
     bytes[at + 10] = char(bytes[at + 10] ^ 0x55);
     dir_.WriteFile("SETUP.EXE", bytes);
   }
-  HANDLE holder = INVALID_HANDLE_VALUE;
+  HeldOpenFile holder(run.stop == Stop::FileHeldOpen ? third.path : std::string(), 0);
   if (run.stop == Stop::FileHeldOpen) {
-    holder = CreateFileA(third.path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    ASSERT_TRUE(holder.Held());
   }
 
   ASSERT_NO_FATAL_FAILURE(Start("\"" + setup + "\""));
@@ -1038,7 +1037,7 @@ TEST_P(StoppedInstallation, KeepsWhatWasThere) {
       ASSERT_NO_FATAL_FAILURE(Await("Page 5"));
       EXPECT_EQ("Error: Message 6,22 " + third.path, program_->PageText(MainText));
       ASSERT_NO_FATAL_FAILURE(FinishAndClose());
-      CloseHandle(holder);
+      holder.Release();
       break;
   }
 
@@ -1086,8 +1085,8 @@ TEST_P(ReplacementAtRestart, LeavesOnlyTheWaitingTemporaryFile) {
     WriteFile(file, "earlier", 7, &written, nullptr);
     CloseHandle(file);
   }
-  HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+  HeldOpenFile holder(held, 0);
+  ASSERT_TRUE(holder.Held());
 
   SetupScript script;
   script.Set("Setup", "DefaultDir", installDir_);
@@ -1106,7 +1105,7 @@ TEST_P(ReplacementAtRestart, LeavesOnlyTheWaitingTemporaryFile) {
       FinishAndClose();
     }
   }
-  CloseHandle(holder);
+  holder.Release();
   if (!HasFatalFailure()) {
     EXPECT_EQ("earlier", ScratchDir::ReadFile(held));
     EXPECT_TRUE(ScratchDir::ReadFile(staged) == files[0].bytes) << staged;

@@ -304,13 +304,13 @@ TEST_F(FinishPagesDriven, AFileHeldOpenShowsItsPathInTheError) {
   AddFile(script, "held.txt", "new text");
   CreateDirectoryA((dir_ / "inst dir").c_str(), nullptr);
   const std::string held = dir_.WriteFile("inst dir\\held.txt", "old text");
-  HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+  testsupport::HeldOpenFile holder(held, 0);
+  ASSERT_TRUE(holder.Held());
   Start(script, "Page 0");
   StartInstallation(false);
   EXPECT_EQ("Message 6,22 " + held, program_->AnswerMessageBox(IDABORT));
   Await("Page 5");
-  CloseHandle(holder);
+  holder.Release();
   EXPECT_EQ("Error: Message 6,22 " + held, program_->PageText(MainText));
   EXPECT_FALSE(program_->PageVisible(SecondText));
   EXPECT_FALSE(program_->PageVisible(ThirdText));
@@ -342,8 +342,8 @@ TEST_F(FinishPagesDriven, AReplacementAtTheNextStartOffersTheRestart) {
     ASSERT_NE(INVALID_HANDLE_VALUE, file);
     CloseHandle(file);
   }
-  HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+  testsupport::HeldOpenFile holder(held, 0);
+  ASSERT_TRUE(holder.Held());
 
   SetupScript script = Script();
   script.Set("Strings5", "2", "");
@@ -353,7 +353,7 @@ TEST_F(FinishPagesDriven, AReplacementAtTheNextStartOffersTheRestart) {
                                {"Role", "run"}});
   Start(script, "Page 0");
   InstallToFinishPage();
-  CloseHandle(holder);
+  holder.Release();
   if (!HasFatalFailure()) {
     EXPECT_TRUE(program_->FrameEnabled(BackButton));
     EXPECT_EQ("Restart", program_->FrameText(BackButton));

@@ -96,20 +96,14 @@ Names Listing(const std::string& directory) {
 }
 
 // A file held open by another handle: without any sharing, shared for
-// reading only, or with every sharing including deletion.
-struct HeldFile {
-  HeldFile(const std::string& path, DWORD share) {
-    if (path.empty()) return;
-    handle = CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
-    EXPECT_NE(INVALID_HANDLE_VALUE, handle) << path;
+// reading only, or with every sharing including deletion; an empty path
+// holds nothing. The test fails when a named file cannot be held.
+struct HeldFile : HeldOpenFile {
+  HeldFile(const std::string& path, DWORD share) : HeldOpenFile(path, share) {
+    if (!path.empty()) {
+      EXPECT_TRUE(Held()) << path;
+    }
   }
-  ~HeldFile() { Release(); }
-  void Release() {
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-    handle = INVALID_HANDLE_VALUE;
-  }
-  HANDLE handle = INVALID_HANDLE_VALUE;
 };
 
 // A directory of the Windows directory for the files of kinds that go
