@@ -2,18 +2,11 @@
 
 #include <algorithm>
 
+#include "support/window_text.h"
+
 namespace testsupport {
 namespace {
 MessageBoxAnswerer* Current;  // one answerer per test process at a time
-
-// The static control that holds a message box's text.
-constexpr int MessageBoxTextId = 0xFFFF;
-
-std::string WindowText(HWND window) {
-  char text[2048] = "";
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
 
 // The button drawn as the default push button; 0 when none is.
 int DefaultButton(HWND box, const std::vector<int>& buttons) {
@@ -99,7 +92,7 @@ void MessageBoxAnswerer::OnActivate(HWND box) {
   handled_.push_back(box);
 
   SeenMessageBox seen;
-  seen.text = WindowText(GetDlgItem(box, MessageBoxTextId));
+  seen.text = MessageBoxTextOf(box);
   seen.caption = WindowText(box);
   seen.owner = GetWindow(box, GW_OWNER);
   for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {

@@ -15,7 +15,6 @@ namespace {
 
 const DWORD PollMs = 20;
 const DWORD BuildTimeoutMs = 180000;
-const int MessageBoxTextId = 0xFFFF;  // the static text of every message box
 const int FramePageAreaId = 1006;
 
 std::string Env(const char* name) {
@@ -256,17 +255,6 @@ std::string BuildSetupFile(const std::string& directory, const SetupScript& scri
 
 // ---------------------------------------------------------------- windows
 
-std::string WindowText(HWND window) {
-  if (window == nullptr) return "";
-  char text[4096] = "";
-  DWORD_PTR copied = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                           SMTO_ABORTIFHUNG, 10000, &copied))
-    return "";
-  text[sizeof text - 1] = '\0';
-  return text;
-}
-
 RunningSetup::RunningSetup(const std::string& commandLine) {
   std::vector<char> line(commandLine.begin(), commandLine.end());
   line.push_back('\0');
@@ -446,8 +434,6 @@ std::string RunningSetup::AnswerMessageBox(int button, DWORD timeoutMs) {
   PressDialogButton(box, button, true, timeoutMs);
   return text;
 }
-
-std::string MessageBoxTextOf(HWND box) { return WindowText(GetDlgItem(box, MessageBoxTextId)); }
 
 bool PressDialogButton(HWND dialog, int id, bool untilGone, DWORD timeoutMs) {
   HWND button = GetDlgItem(dialog, id);

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/window_text.h"
+
 namespace testsupport {
 
 // A setup script (the building tool's INI format) as sections of keys.
@@ -54,9 +56,6 @@ std::string UnixPath(const std::string& windowsPath);
 std::string BuildSetupFile(const std::string& directory, const SetupScript& script,
                            const std::string& output = "SETUP.EXE", std::string* error = nullptr,
                            const std::string& options = "");
-
-// The text of any window, also one of another process (WM_GETTEXT).
-std::string WindowText(HWND window);
 
 // A setup program started by the test; terminated when the object goes and
 // it still runs.
@@ -138,9 +137,6 @@ class RunningSetup {
   PROCESS_INFORMATION process_ = {};
   HWND main_ = nullptr;
 };
-
-// The text of a message box (its static text of id 0xFFFF).
-std::string MessageBoxTextOf(HWND box);
 
 // Presses a button of a dialog of another process (posts BM_CLICK), and
 // waits (bounded) until the dialog is gone when untilGone.
