@@ -22,14 +22,6 @@ std::string Env(const char* name) {
   return value != nullptr ? value : "";
 }
 
-// Waits one poll interval, or less when the process ends.
-void PollPause(HANDLE process) {
-  if (process != nullptr)
-    WaitForSingleObject(process, PollMs);
-  else
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, PollMs, 0);
-}
-
 std::string ClassName(HWND window) {
   char name[64] = "";
   GetClassNameA(window, name, sizeof name);
@@ -89,6 +81,13 @@ void PutLE(std::vector<unsigned char>& out, std::size_t at, uint32_t value, int 
 }
 
 }  // namespace
+
+void PollPause(HANDLE process) {
+  if (process != nullptr)
+    WaitForSingleObject(process, PollMs);
+  else
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, PollMs, 0);
+}
 
 // ---------------------------------------------------------------- scripts
 

@@ -57,6 +57,10 @@ std::string BuildSetupFile(const std::string& directory, const SetupScript& scri
                            const std::string& output = "SETUP.EXE", std::string* error = nullptr,
                            const std::string& options = "");
 
+// The pace of every bounded poll of a test: 20 ms, or less when the given
+// process ends first.
+void PollPause(HANDLE process = nullptr);
+
 // A setup program started by the test; terminated when the object goes and
 // it still runs.
 class RunningSetup {

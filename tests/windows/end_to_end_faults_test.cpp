@@ -273,7 +273,7 @@ class EndToEndFaults : public ::testing::Test {
         ADD_FAILURE() << "another page was shown: " << program_->Title();
         break;
       }
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, 0);
+      testsupport::PollPause();
     }
     EXPECT_EQ(0u, program_->WaitForExit(0));
   }
@@ -327,7 +327,7 @@ TEST_F(EndToEndFaults, ASecondInstanceLeavesTheRunningWizardAsItWas) {
   ASSERT_NO_FATAL_FAILURE(ExpectSecondInstanceEnds());
   DWORD start = GetTickCount();
   while (IsIconic(main) && GetTickCount() - start < 5000)
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, 0);
+    testsupport::PollPause();
   EXPECT_FALSE(IsIconic(main)) << "the running setup was not restored";
   EXPECT_EQ(page_, program_->Page());
   EXPECT_EQ("Page 2", program_->Title());
@@ -449,7 +449,7 @@ TEST_F(EndToEndFaults, CancelOnTheProgressPageStopsBetweenTwoFiles) {
   EXPECT_EQ("Message 6,13", program_->AnswerMessageBox(IDNO));
   DWORD start = GetTickCount();
   while (installed(true) == askedFirst && GetTickCount() - start < 30000)
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, 0);
+    testsupport::PollPause();
   EXPECT_GT(installed(true), askedFirst) << "No did not let the installation go on";
 
   program_->ClickFrame(IDCANCEL);
@@ -787,7 +787,7 @@ TEST_F(EndToEndFaults, ASetupWithAStartPageShowsThatPageAlone) {
       std::string value;
       while (!testsupport::ReadRegString(HKEY_CURRENT_USER, DirValueKey(), "InstallDir", &value) &&
              GetTickCount() - start < 30000)
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, 0);
+        testsupport::PollPause();
       EXPECT_EQ(page_, program_->Page());
       EXPECT_EQ(title, program_->Title());
       EXPECT_FALSE(program_->FrameEnabled(IDOK));

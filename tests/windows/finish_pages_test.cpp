@@ -104,7 +104,7 @@ class FinishPagesDriven : public ::testing::Test {
     while (program_->Running() && GetTickCount() - start < 30000) {
       HWND box = program_->OpenMessageBox();
       ASSERT_EQ(nullptr, box) << testsupport::MessageBoxTextOf(box);
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, 0);
+      testsupport::PollPause();
     }
     EXPECT_EQ(0u, program_->WaitForExit(0));
   }
@@ -143,7 +143,7 @@ TEST_F(FinishPagesDriven, StartPage5OffersButtonAndBoxByTheirCaptions) {
   program_->ClickPage(RunProgramBox);
   DWORD start = GetTickCount();
   while (program_->PageChecked(RunProgramBox) && GetTickCount() - start < 10000)
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, 0);
+    testsupport::PollPause();
   EXPECT_FALSE(program_->PageChecked(RunProgramBox));
   EXPECT_EQ(nullptr, program_->OpenMessageBox());
   // Finish: with a start page the run ends after this page.
@@ -242,7 +242,7 @@ TEST_F(FinishPagesDriven, AfterInstallingTheDocumentOpensAndTheBoxDecides) {
       program_->ClickPage(RunProgramBox);
       DWORD start = GetTickCount();
       while (program_->PageChecked(RunProgramBox) && GetTickCount() - start < 10000)
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, 0);
+        testsupport::PollPause();
     }
     program_->ClickFrame(IDOK);
     Await("Setup");  // the closing page
@@ -256,7 +256,7 @@ TEST_F(FinishPagesDriven, AfterInstallingTheDocumentOpensAndTheBoxDecides) {
     }
     DWORD start = GetTickCount();
     while (Recorder::ProcessRunning("runme.exe") && GetTickCount() - start < 30000)
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, 0);
+      testsupport::PollPause();
   }
 }
 
@@ -370,7 +370,7 @@ TEST_F(FinishPagesDriven, AReplacementAtTheNextStartOffersTheRestart) {
     program_->ClickPage(RunProgramBox);
     DWORD start = GetTickCount();
     while (program_->PageChecked(RunProgramBox) && GetTickCount() - start < 10000)
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, 0);
+      testsupport::PollPause();
     program_->ClickFrame(IDOK);
     Await("Setup");
     program_->ClickFrame(IDCANCEL);

@@ -49,8 +49,6 @@ std::string FileName(int i) {
 }
 
 // Lets the driver's poll breathe between looks.
-void Pause() { MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, 0); }
-
 class ProgressPageDriven : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -154,7 +152,7 @@ class ProgressPageDriven : public ::testing::Test {
     DWORD start = GetTickCount();
     while (InstalledCount() < count) {
       if (!program_->Running() || GetTickCount() - start >= timeoutMs) return false;
-      Pause();
+      testsupport::PollPause();
     }
     return true;
   }
@@ -188,7 +186,8 @@ class ProgressPageDriven : public ::testing::Test {
     const int held = InstalledCount();
     int now = held;
     DWORD start = GetTickCount();
-    while (GetTickCount() - start < 600 && (now = InstalledCount()) == held) Pause();
+    while (GetTickCount() - start < 600 && (now = InstalledCount()) == held)
+      testsupport::PollPause();
     EXPECT_EQ(held, now) << "a file was installed while the question was open";
     return held;
   }
@@ -214,7 +213,7 @@ class ProgressPageDriven : public ::testing::Test {
     while (program_->Running() && GetTickCount() - start < 30000) {
       HWND box = program_->OpenMessageBox();
       ASSERT_EQ(nullptr, box) << testsupport::MessageBoxTextOf(box);
-      Pause();
+      testsupport::PollPause();
     }
     EXPECT_EQ(0u, program_->WaitForExit(0));
   }
@@ -224,7 +223,7 @@ class ProgressPageDriven : public ::testing::Test {
     DWORD start = GetTickCount();
     while (!Exists(RanMarker())) {
       if (GetTickCount() - start >= timeoutMs) return false;
-      Pause();
+      testsupport::PollPause();
     }
     return true;
   }
@@ -407,7 +406,7 @@ TEST_F(ProgressPageDriven, StartPageStaysAfterTheLastFileUntilCancel) {
   ASSERT_TRUE(AwaitInstalled(count_));
   // The finishing step comes after the last file.
   DWORD start = GetTickCount();
-  while (!UninstallEntryWritten() && GetTickCount() - start < 30000) Pause();
+  while (!UninstallEntryWritten() && GetTickCount() - start < 30000) testsupport::PollPause();
   EXPECT_TRUE(UninstallEntryWritten());
   ExpectInstalledUpTo(count_);
   EXPECT_EQ("100%", program_->PageText(PercentText));

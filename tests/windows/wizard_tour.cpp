@@ -57,7 +57,7 @@ HWND NextPage(RunningSetup& setup, HWND previous) {
     AnswerBoxes(setup);
     HWND page = setup.Page();
     if (page != nullptr && page != previous) return page;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, 0);
+    testsupport::PollPause();
   }
   return nullptr;
 }
