@@ -16,22 +16,17 @@ set(SETUP_WINDOWS_TESTS
   page_framework_tests)
 
 # Windows tests that build setup files and drive the setup program from
-# outside; run by tests/wine/wizard_run.sh.
+# outside; run by tests/wine/wizard_run.sh: the driver itself, the pages,
+# the whole program through its faults, and whole runs from the first page
+# to the end.
 set(SETUP_WIZARD_TESTS
   setup_driver_tests
   wizard_pages_tests
   progress_page_tests
-  finish_pages_tests)
+  finish_pages_tests
+  end_to_end_faults_tests
+  end_to_end_install_tests)
 
-# The finish and closing pages, and the opening of documents, in this
-# process.
-list(APPEND SETUP_WINDOWS_TESTS finish_page_tests open_document_tests)
-
-# The directory browser, the system's common dialog shown in this process.
-list(APPEND SETUP_WINDOWS_TESTS browse_dialog_tests)
-
-# The whole setup program through its faults, driven from outside.
-list(APPEND SETUP_WIZARD_TESTS end_to_end_faults_tests)
-
-# Whole runs of the setup program, from its first page to its end.
-list(APPEND SETUP_WIZARD_TESTS end_to_end_install_tests)
+# In this process: the finish and closing pages, the opening of documents,
+# and the directory browser (the system's common dialog).
+list(APPEND SETUP_WINDOWS_TESTS finish_page_tests open_document_tests browse_dialog_tests)
