@@ -58,8 +58,10 @@ NameProblem PartProblem(const char* part, std::size_t length, unsigned rules) {
   bool dotOrDotDot = (length == 1 && part[0] == '.') ||
                      (length == 2 && part[0] == '.' && part[1] == '.');
   if ((rules & NameNoEmptyPart) && length == 0) return NameEmptyPart;
-  if ((rules & NameRelativePath) && length != 0 && dotsAndBlanks &&
-      !(length == 1 && part[0] == '.'))
+  // A bare name of dots and blanks names the folder itself or one above
+  // it; a path may hold "." parts.
+  if ((rules & (NameRelativePath | NameBareName)) && length != 0 && dotsAndBlanks &&
+      ((rules & NameBareName) || !(length == 1 && part[0] == '.')))
     return NameDotsAndBlanks;
   if (IsDeviceName(part, length)) return NameReservedDevice;
   // The last byte of a part: a dot or a blank is never a second byte.

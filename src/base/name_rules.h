@@ -18,7 +18,8 @@ enum NameProblem : int {
   NameDriveLetter,         // begins with a drive letter and a colon
   NameEmptyPart,           // empty, or two separators in a row, or one at the end
   NameDotsAndBlanks,       // a part of dots and blanks only other than ".",
-                           // such as ".." or ".. " (Windows drops the blank)
+                           // such as ".." or ".. " (Windows drops the blank);
+                           // a bare name of them, "." too
   NameHasSeparator,        // a '\' or '/' in a name that has no folder part
   NameRefusedCharacter,    // < > : " | ? * or a control character (1 to 31)
   NameReservedDevice,      // CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9,
@@ -34,7 +35,7 @@ enum NameRules : unsigned {
   // name, leading separator or drive letter, no part of dots and blanks
   // only but ".". (Windows reads two separators in a row as one.)
   NameRelativePath = 1,
-  // One name without any separator.
+  // One name without any separator, and not of dots and blanks only.
   NameBareName = 2,
   // No part that ends in a dot or a blank (Windows drops them from the name
   // it makes); "." and ".." are passed over here. The building tool refuses

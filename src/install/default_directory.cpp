@@ -198,8 +198,14 @@ int TakeStoredName(char* work, std::size_t start, std::size_t& length,
 }  // namespace
 
 void ResolveDefaultDirectory() {
-  if (ReadRecordedDirectory()) {
-    CopyPath(InstallDir, TempFilePath);
+  const int recorded = ReadRecordedDirectory();
+  if (recorded) CopyPath(InstallDir, TempFilePath);
+  // Every later test of the path's form (a drive root, a share, a full
+  // path) looks for backslashes only. '/' is never the second byte of a
+  // double-byte character.
+  for (char* p = InstallDir; *p != '\0'; ++p)
+    if (*p == '/') *p = '\\';
+  if (recorded) {
     CutBackToExistingDirectory();
   } else {
     ReplaceFolderMacro();

@@ -13,6 +13,8 @@
 // Without one, a folder macro at the start of the default text (#Windows#,
 // #System#, #Program Files#; any other #name# stands for no folder) is
 // replaced; a result longer than 259 characters leaves InstallDir empty.
+// Either text has each '/' turned into '\' first, as page 2's full path
+// would have it: a start page passes that page over.
 // Nothing is reported to the user.
 void ResolveDefaultDirectory();
 

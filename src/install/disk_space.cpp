@@ -104,5 +104,16 @@ bool DiskRootAnswers(const char* path) {
   char root[PathBufferSize];
   CopyDiskRoot(root, path);
   DiskGeometry geometry;
-  return QueryGeometry(root, &geometry) || GetLastError() == ERROR_ACCESS_DENIED;
+  if (QueryGeometry(root, &geometry)) return true;
+  // Only the errors of a root that is not there (a drive letter that names
+  // no drive, a drive without its disk, a server or share that is gone or
+  // out of reach) give up; a redirector may refuse the question or lack it
+  // while the folders below are there.
+  static const uint16_t NotThere[] = {ERROR_PATH_NOT_FOUND, ERROR_INVALID_DRIVE, ERROR_NOT_READY,
+                                      ERROR_BAD_NETPATH,    ERROR_BAD_NET_NAME,  ERROR_SEM_TIMEOUT,
+                                      ERROR_NETWORK_UNREACHABLE};
+  const DWORD error = GetLastError();
+  for (uint16_t gone : NotThere)
+    if (error == gone) return false;
+  return true;
 }

@@ -32,6 +32,7 @@ void ForgetFreeSpace(KnownFreeSpace* known);
 // Whether the drive or share of a path answers: one question to its root
 // (C:\ or \\server\share\), so that a share that is gone or a drive
 // without its disk costs one wait. A path without a drive or share part has
-// no root to ask and counts as answering; so does a root that refuses
-// access (a share whose folders below may still be open to the user).
+// no root to ask and counts as answering; so does a root whose error does
+// not say that it is not there (one that refuses access or the question
+// itself: a share whose folders below may still be open to the user).
 bool DiskRootAnswers(const char* path);

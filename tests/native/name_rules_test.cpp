@@ -89,7 +89,18 @@ TEST(CheckName, FindsTheFirstProblemFromTheStart) {
       {"sub\\a.ttf", Bare, NameHasSeparator, 3, 1},
       {"sub/a.ttf", Bare, NameHasSeparator, 3, 1},
       {"sub/a.ttf", 0, NameGood, 0, 0},
-      {"..", Bare, NameGood, 0, 0},  // "...lnk" is a good file name
+      // A bare name of dots and blanks names the folder itself or the one
+      // above it (Windows drops trailing dots and blanks).
+      {".", Bare, NameDotsAndBlanks, 0, 1},
+      {"..", Bare, NameDotsAndBlanks, 0, 2},
+      {"...", Bare | Strict, NameDotsAndBlanks, 0, 3},
+      {". .", Bare, NameDotsAndBlanks, 0, 3},
+      {" ", Bare, NameDotsAndBlanks, 0, 1},
+      {"./a.ttf", Bare, NameDotsAndBlanks, 0, 1},
+      {".a", Bare, NameGood, 0, 0},
+      {"..a", Bare | Strict, NameGood, 0, 0},
+      {"a..", Bare, NameGood, 0, 0},
+      {".", Relative, NameGood, 0, 0},  // a path may name the folder itself
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

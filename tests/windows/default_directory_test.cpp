@@ -14,6 +14,7 @@
 #include "install/root_keys.h"
 #include "package/setup_data.h"
 #include "support/dbcs_path_cases.h"
+#include "support/import_patch.h"
 #include "support/registry.h"
 #include "support/scratch_dir.h"
 #include "support/setup_driver.h"
@@ -117,6 +118,56 @@ __attribute__((noinline)) void DirtyStack() {
   volatile char dirt[16384];
   for (std::size_t i = 0; i < sizeof dirt; ++i) dirt[i] = 'Z';
 }
+
+// The path with each backslash written as a slash.
+std::string Slashed(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+// What the recorder between the code under test and GetDiskFreeSpaceA saw,
+// and an error it makes the real call's answer into (0: none).
+struct DiskProbes {
+  int calls = 0;
+  std::string root;      // asked last
+  UINT errorMode = 0;    // while the last question ran
+  DWORD failWith = 0;
+};
+DiskProbes Probes;
+
+using GetDiskFreeSpaceAFunction = BOOL(WINAPI*)(LPCSTR, LPDWORD, LPDWORD, LPDWORD, LPDWORD);
+GetDiskFreeSpaceAFunction RealGetDiskFreeSpaceA = nullptr;
+
+BOOL WINAPI RecordingGetDiskFreeSpaceA(LPCSTR root, LPDWORD sectorsPerCluster,
+                                       LPDWORD bytesPerSector, LPDWORD freeClusters,
+                                       LPDWORD totalClusters) {
+  ++Probes.calls;
+  Probes.root = root;
+  Probes.errorMode = SetErrorMode(0);  // read, and put back at once
+  SetErrorMode(Probes.errorMode);
+  const BOOL answered = RealGetDiskFreeSpaceA(root, sectorsPerCluster, bytesPerSector,
+                                              freeClusters, totalClusters);
+  if (Probes.failWith == 0) return answered;
+  SetLastError(Probes.failWith);
+  return FALSE;
+}
+
+// The test executable's GetDiskFreeSpaceA, which the linked-in code under
+// test calls, goes through the recorder while the object lives.
+class RecordedDiskProbes {
+ public:
+  RecordedDiskProbes()
+      : patch_("kernel32.dll", "GetDiskFreeSpaceA",
+               reinterpret_cast<void*>(&RecordingGetDiskFreeSpaceA)) {
+    Probes = DiskProbes();
+    RealGetDiskFreeSpaceA = reinterpret_cast<GetDiskFreeSpaceAFunction>(patch_.Original());
+  }
+  bool Active() const { return patch_.Active(); }
+
+ private:
+  ScopedImportPatch patch_;
+};
 
 // Where the recorded directory comes from in a table run.
 enum class Source { Registry, Ini };
@@ -256,6 +307,10 @@ TEST_F(DefaultDirectoryTest, FolderMacroAtTheStartOfTheDefaultTextIsReplaced) {
       {"Tools\\#Windows#", "Tools\\#Windows#"},
       {"C:\\Apps\\Tool", "C:\\Apps\\Tool"},
       {"", ""},
+      // A slash is a backslash, also the one behind the macro.
+      {"#Windows#/Tools/Sub", windows + "\\Tools\\Sub"},
+      {"C:/Apps/Tool", "C:\\Apps\\Tool"},
+      {"//server/share/App", "\\\\server\\share\\App"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.expected, Resolve(c.text)) << "default text " << c.text;
@@ -376,6 +431,73 @@ TEST_F(DefaultDirectoryTest, RecordedDirectoryWhoseRootDoesNotAnswerIsGivenUpAtO
       EXPECT_EQ(UINT(SEM_NOGPFAULTERRORBOX), SetErrorMode(before));
       EXPECT_TRUE(SameDirectoryText(root_, CurrentDir())) << CurrentDir();
     }
+  }
+}
+
+// A recorded directory written with slashes is read as with backslashes:
+// its root is asked as such, and it is cut back and spelled as any other.
+TEST_F(DefaultDirectoryTest, RecordedDirectoryWithSlashesIsReadWithBackslashes) {
+  RecordedDiskProbes probes;
+  ASSERT_TRUE(probes.Active());
+  const struct {
+    std::string recorded;
+    std::string root;  // asked
+    std::string expected;
+  } cases[] = {
+      {Slashed(root_) + "/Apps/Tool2", "C:\\", root_ + "\\Apps\\Tool"},
+      {Slashed(root_) + "\\apps/TOOL/", "C:\\", root_ + "\\Apps\\Tool"},
+      {"//nohost.invalid/share/Apps", "\\\\nohost.invalid\\share\\", ""},
+      {"/\\nohost.invalid/share\\Apps", "\\\\nohost.invalid\\share\\", ""},
+  };
+  ASSERT_EQ("C:", root_.substr(0, 2));
+  for (Source source : {Source::Registry, Source::Ini}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(SourceName(source)) + " records " + c.recorded);
+      EnterRoot();
+      Record(source, c.recorded);
+      Probes.calls = 0;
+      EXPECT_EQ(c.expected, Resolve("#Windows#\\Default"));
+      EXPECT_EQ(1, Probes.calls);
+      EXPECT_EQ(c.root, Probes.root);
+    }
+  }
+}
+
+// Only the errors that say that the drive or share is not there give the
+// recorded directory up at once. A root that answers the free-space
+// question with another error (a redirector that does not have it, or one
+// that refuses it) may still hold the folder: it is cut back as any other.
+// The recorder makes the real answer into each error.
+TEST_F(DefaultDirectoryTest, OnlyARootThatIsNotThereIsGivenUpAtOnce) {
+  RecordedDiskProbes probes;
+  ASSERT_TRUE(probes.Active());
+  const std::string kept = root_ + "\\Apps\\Tool";
+  const struct {
+    DWORD error;
+    std::string expected;
+  } cases[] = {
+      {ERROR_NOT_READY, ""},
+      {ERROR_BAD_NETPATH, ""},
+      {ERROR_BAD_NET_NAME, ""},
+      {ERROR_NETWORK_UNREACHABLE, ""},
+      {ERROR_SEM_TIMEOUT, ""},
+      {ERROR_PATH_NOT_FOUND, ""},
+      {ERROR_INVALID_DRIVE, ""},
+      {ERROR_ACCESS_DENIED, kept},
+      {ERROR_INVALID_FUNCTION, kept},
+      {ERROR_NOT_SUPPORTED, kept},
+      {ERROR_INVALID_PARAMETER, kept},
+      {ERROR_GEN_FAILURE, kept},
+      {ERROR_UNEXP_NET_ERR, kept},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("error " + std::to_string(c.error));
+    EnterRoot();
+    Record(Source::Registry, kept + "\\Missing");
+    Probes.calls = 0;
+    Probes.failWith = c.error;
+    EXPECT_EQ(c.expected, Resolve("#Windows#\\Default"));
+    EXPECT_EQ(1, Probes.calls);
   }
 }
 
@@ -558,6 +680,20 @@ TEST_F(DefaultDirectoryTest, ErrorModeIsRestoredAfterTheCutBack) {
   const UINT before = SetErrorMode(SEM_NOGPFAULTERRORBOX);
   EXPECT_EQ("", Resolve("#Windows#\\Default"));
   EXPECT_EQ(UINT(SEM_NOGPFAULTERRORBOX), SetErrorMode(before));
+}
+
+// The question to the recorded directory's root, which meets a drive
+// without its disk, runs with critical-error boxes off.
+TEST_F(DefaultDirectoryTest, TheRootIsAskedWithCriticalErrorBoxesOff) {
+  RecordedDiskProbes probes;
+  ASSERT_TRUE(probes.Active());
+  Record(Source::Registry, root_ + "\\Apps\\Tool");
+  const UINT before = SetErrorMode(SEM_NOGPFAULTERRORBOX);
+  EXPECT_EQ(root_ + "\\Apps\\Tool", Resolve("#Windows#\\Default"));
+  const UINT after = SetErrorMode(before);
+  ASSERT_EQ(1, Probes.calls);
+  EXPECT_NE(0u, Probes.errorMode & SEM_FAILCRITICALERRORS) << Probes.errorMode;
+  EXPECT_EQ(UINT(SEM_NOGPFAULTERRORBOX), after);
 }
 
 TEST_F(DefaultDirectoryTest, ExpandLongPathSpellsEachComponentAsStored) {

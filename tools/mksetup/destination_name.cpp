@@ -11,10 +11,11 @@ namespace {
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 // What is wrong with name by the check's problem, for a name joined to
-// folder ("the installation directory"). bareName says what a name without
-// a folder part is for.
-std::string ProblemText(const std::string& name, NameCheck check, const std::string& folder,
-                        const std::string& bareName) {
+// folder ("the installation directory") by the rules. bareName says what a
+// name without a folder part is for.
+std::string ProblemText(const std::string& name, unsigned rules, const std::string& folder,
+                        const std::string& bareName, uint32_t codePage) {
+  NameCheck check = CheckName(name.c_str(), rules, codePage);
   std::string part = name.substr(check.at, check.length);
   switch (check.problem) {
     case NameGood:
@@ -28,6 +29,12 @@ std::string ProblemText(const std::string& name, NameCheck check, const std::str
     case NameEmptyPart:
       return "has an empty name between two separators or at its end";
     case NameDotsAndBlanks:
+      // A bare name's first part, before a separator ("./a.ttf"), is met
+      // before the separator.
+      if ((rules & NameBareName) && check.length != name.size()) return bareName;
+      if (rules & NameBareName)
+        return "is only dots and blanks, which Windows reads as the folder itself or the one "
+               "above it: give a name with other characters";
       // Windows drops trailing dots and blanks from a name, so ".. " is "..".
       if (part.find("..") != std::string::npos)
         return "leaves " + folder + " (a " + Quoted(part) + " part)";
@@ -61,8 +68,8 @@ std::string ProblemText(const std::string& name, NameCheck check, const std::str
 std::string NormaliseDestination(std::string* name, uint8_t kind, uint32_t codePage) {
   unsigned rules = DestinationNameRules(kind) | NameNoTrailingDotOrBlank;
   std::string problem = ProblemText(
-      *name, CheckName(name->c_str(), rules, codePage), "the installation directory",
-      "is in the fonts folder itself: a file name without a folder part ('\\' or '/')");
+      *name, rules, "the installation directory",
+      "is in the fonts folder itself: a file name without a folder part ('\\' or '/')", codePage);
   if (!problem.empty() || kind != DestInstallDir) return problem;
   // '/' is never the second byte of a double-byte character.
   for (std::size_t at = 0; at < name->size(); at = NextCharacter(*name, at, codePage))
@@ -77,10 +84,9 @@ std::string ShortcutFoldersProblem(const std::string& folders, uint32_t codePage
     if (end == std::string::npos) end = folders.size();
     std::string folder = folders.substr(start, end - start);
     if (!folder.empty()) {
-      NameCheck check = CheckName(folder.c_str(), NameRelativePath | NameNoTrailingDotOrBlank, codePage);
-      if (check.problem != NameGood)
-        return "has the folder " + Quoted(folder) + ", which " +
-               ProblemText(folder, check, "the Programs folder", "");
+      std::string problem = ProblemText(folder, NameRelativePath | NameNoTrailingDotOrBlank,
+                                        "the Programs folder", "", codePage);
+      if (!problem.empty()) return "has the folder " + Quoted(folder) + ", which " + problem;
     }
     start = end + 1;
   }
@@ -88,6 +94,7 @@ std::string ShortcutFoldersProblem(const std::string& folders, uint32_t codePage
 }
 
 std::string ShortcutNameProblem(const std::string& name, uint32_t codePage) {
-  return ProblemText(name, CheckName(name.c_str(), NameBareName, codePage), "",
-                     "is the name of a shortcut file, without a folder part: leave out '\\' and '/'");
+  return ProblemText(name, NameBareName, "",
+                     "is the name of a shortcut file, without a folder part: leave out '\\' and '/'",
+                     codePage);
 }

@@ -111,6 +111,11 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
       {"empty directory", "[Setup]\nDefaultDir=\nTemplates=templates.res\n", true,
        "{dir}/setup.ini:2: [Setup] DefaultDir: ''" + NotFull},
 
+      // A font whose name is the fonts folder or the Windows directory.
+      {"font named '..'", "[File:font]\nSource=app.exe\nKind=fonts\nDestination=..\n", true,
+       "{dir}/setup.ini:4: [File:font] Destination '..' is only dots and blanks, which Windows "
+       "reads as the folder itself or the one above it: give a name with other characters"},
+
       // The uninstall entry and the uninstaller.
       {"uninstall name without an uninstaller",
        "[Setup]\nTemplates=templates.res\nUninstallName=Example 1.0\n[File:app]\nSource=app.exe\n",

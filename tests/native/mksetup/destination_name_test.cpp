@@ -21,6 +21,10 @@ const std::string Device =
     ", which Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, also with "
     "an extension): choose another name";
 
+const std::string DotsOnly =
+    ", which Windows reads as the folder itself or the one above it: give a name with other "
+    "characters";
+
 TEST(NameErrors, NameTheScriptTheLineTheKeyAndWhatToDo) {
   const RefusedName cases[] = {
       // Destinations of each kind.
@@ -83,6 +87,18 @@ TEST(NameErrors, NameTheScriptTheLineTheKeyAndWhatToDo) {
        "setup.ini:3: [File:app] DesktopName 'PRN' has the name 'PRN'" + Device},
       {"[File:app]\nSource=a\nDesktopName=\"Example?\"\n",
        "setup.ini:3: [File:app] DesktopName 'Example?' holds '?'" + Refused},
+      // A bare name of dots and blanks.
+      {"[File:font]\nSource=a\nKind=fonts\nDestination=..\n",
+       "setup.ini:4: [File:font] Destination '..' is only dots and blanks" + DotsOnly},
+      {"[File:font]\nSource=a\nKind=fonts\nDestination=.\n",
+       "setup.ini:4: [File:font] Destination '.' is only dots and blanks" + DotsOnly},
+      {"[File:app]\nSource=a\nShortcutName=\". .\"\n",
+       "setup.ini:3: [File:app] ShortcutName '. .' is only dots and blanks" + DotsOnly},
+      {"[File:font]\nSource=a\nKind=fonts\nDestination=./a.ttf\n",
+       "setup.ini:4: [File:font] Destination './a.ttf' is in the fonts folder itself: a file name "
+       "without a folder part ('\\' or '/')"},
+      {"[File:app]\nSource=a\nDesktopName=..\n",
+       "setup.ini:3: [File:app] DesktopName '..' is only dots and blanks" + DotsOnly},
   };
   for (const RefusedName& c : cases) {
     SCOPED_TRACE(c.script);
