@@ -279,6 +279,16 @@ class EndToEndFaults : public ::testing::Test {
     EXPECT_EQ(0u, program_->WaitForExit(0));
   }
 
+  // Waits (bounded) for the installation-directory value, the finishing
+  // step's last write.
+  void AwaitFinishingStep() {
+    DWORD start = GetTickCount();
+    std::string value;
+    while (!testsupport::ReadRegString(HKEY_CURRENT_USER, DirValueKey(), "InstallDir", &value) &&
+           GetTickCount() - start < 30000)
+      testsupport::PollPause();
+  }
+
   // Finish, then the closing page's Cancel: the end, without a question.
   void LeaveFinishPage() {
     ASSERT_NO_FATAL_FAILURE(Press(IDOK, ClosingTitle));
@@ -782,13 +792,8 @@ TEST_F(EndToEndFaults, ASetupWithAStartPageShowsThatPageAlone) {
     ASSERT_NO_FATAL_FAILURE(Start(script, title));
     EXPECT_TRUE(program_->FrameEnabled(IDCANCEL));
     if (c.page == 4) {
-      // Installed and finished (the installation-directory value is the
-      // finishing step's last write), the page stays with Cancel alone.
-      DWORD start = GetTickCount();
-      std::string value;
-      while (!testsupport::ReadRegString(HKEY_CURRENT_USER, DirValueKey(), "InstallDir", &value) &&
-             GetTickCount() - start < 30000)
-        testsupport::PollPause();
+      // Installed and finished, the page stays with Cancel alone.
+      AwaitFinishingStep();
       EXPECT_EQ(page_, program_->Page());
       EXPECT_EQ(title, program_->Title());
       EXPECT_FALSE(program_->FrameEnabled(IDOK));
@@ -804,6 +809,34 @@ TEST_F(EndToEndFaults, ASetupWithAStartPageShowsThatPageAlone) {
     EXPECT_EQ(expected, Snapshot(App()));
     ExpectFinishingStep(c.page == 4, App());
   }
+}
+
+// A default directory written with slashes, which the building tool takes,
+// installs from the progress page as the start page: no directory page
+// makes it a full path with backslashes first. The files land in the
+// directory and its sub-folder, and the directory is recorded with
+// backslashes.
+TEST_F(EndToEndFaults, ADefaultDirectoryWithSlashesInstallsFromAStartPage) {
+  SetupScript script = Script();
+  std::string slashed = App();
+  for (char& c : slashed)
+    if (c == '\\') c = '/';
+  ASSERT_EQ(":/", slashed.substr(1, 2));
+  script.Set("Setup", "DefaultDir", slashed);
+  script.Set("Setup", "StartPage", "4");
+  AddFile(script, "data.txt", "the new data");
+  AddFile(script, "docs\\readme.txt", "the readme");
+  ASSERT_NO_FATAL_FAILURE(Start(script, "Page 4"));
+  AwaitFinishingStep();
+  EXPECT_EQ(page_, program_->Page());
+  program_->ClickFrame(IDCANCEL);
+  ExpectEndWithoutAnotherPage();
+
+  const Tree expected = {{"data.txt", {"the new data"}},
+                         {"docs\\readme.txt", {"the readme"}},
+                         {UninstallerName, {UninstallerBytes}}};
+  EXPECT_EQ(expected, Snapshot(App()));
+  ExpectFinishingStep(true, App());
 }
 
 // A recorded directory on a drive that is gone leaves the installation
