@@ -386,9 +386,9 @@ TEST_F(DestinationTest, DestinationPastItsBufferIsTooLongForEveryKind) {
   }
 }
 
-// The name rules of each kind: a name that leaves its folder or that
-// Windows refuses gives DestinationRefused with the name itself, for the
-// message. Trailing dots stay (a stored name keeps working as Windows drops
+// The name rules of each kind: a name that leaves its folder, names the
+// folder itself or that Windows refuses gives DestinationRefused with the
+// name itself, for the message. Trailing dots stay (a stored name keeps working as Windows drops
 // them), and so does a Windows-directory name that leaves it, stored as
 // written.
 TEST_F(DestinationTest, ANameThatBreaksTheRulesOfItsKindIsRefusedWithTheName) {
@@ -411,6 +411,11 @@ TEST_F(DestinationTest, ANameThatBreaksTheRulesOfItsKindIsRefusedWithTheName) {
       {DestInstallDir, ExternalFile, "..\\readme.txt", DestinationRefused, "..\\readme.txt"},
       {9, InstallAndLog, "..\\tool.exe", DestinationRefused, "..\\tool.exe"},
       {DestFontsDir, InstallAndLog, "sub\\Example.ttf", DestinationRefused, "sub\\Example.ttf"},
+      // The fonts folder itself, the Windows directory above it.
+      {DestFontsDir, InstallAndLog, ".", DestinationRefused, "."},
+      {DestFontsDir, InstallAndLog, "..", DestinationRefused, ".."},
+      {DestFontsDir, InstallAndLog, ".. ", DestinationRefused, ".. "},
+      {DestFontsDir, InstallAndLog, "...", DestinationRefused, "..."},
       {DestWindowsDir, InstallAndLog, "a|b.ini", DestinationRefused, "a|b.ini"},
       {DestSharedFile, InstallAndLog, "COM1.dll", DestinationRefused, "COM1.dll"},
       {DestInstallDir, InstallAndLog, "bin.\\tool.exe.", DestinationNotInUse,
