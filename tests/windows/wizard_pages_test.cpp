@@ -30,6 +30,9 @@ using testsupport::SetupScript;
 
 // Controls of the pages (the default templates' ids).
 
+// The directory list of the browser (the common dialog's lst2).
+constexpr int BrowserDirectoryList = 0x461;
+
 // Free space of the drive as the page shows it: whole KB, then MB rounded up.
 uint64_t FreeMB(const std::string& root) {
   ULARGE_INTEGER available = {}, total = {};
@@ -353,7 +356,7 @@ TEST_F(WizardPages, NoFilesNeedNoSpaceAndALongFigureTextIsCut) {
 // The free space is asked of the drive only when the root of the typed
 // text changes: a drive whose folder appears while its root stays typed
 // keeps the figure of its first question (0 MB, unknown); another root and
-// back asks again, and so do Next and coming back to the page.
+// back asks again, and so do Next, Browse and coming back to the page.
 TEST_F(WizardPages, TheFreeSpaceIsAskedOnlyWhenTheRootChanges) {
   SetupScript script = Script();
   script.Remove("Strings1", "1");
@@ -394,6 +397,21 @@ TEST_F(WizardPages, TheFreeSpaceIsAskedOnlyWhenTheRootChanges) {
   program_->ClickFrame(IDOK);
   EXPECT_EQ(program_->AnswerMessageBox(IDNO), "Message 6,6");
   EXPECT_EQ(typed(root + "Apps\\Su"), "0 MB");
+
+  // Browse forgets it as well, even when the browser is cancelled and the
+  // text comes back as it was.
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  program_->ClickPage(BrowseButton);
+  HWND browser = program_->WaitForDialogWithControl(BrowserDirectoryList);
+  ASSERT_NE(nullptr, browser);
+  ASSERT_TRUE(testsupport::PressDialogButton(browser, IDCANCEL));
+  std::string shown;
+  for (DWORD start = GetTickCount();
+       (shown = program_->PageText(FreeSpaceText)) == "0 MB" && GetTickCount() - start < 10000;)
+    testsupport::PollPause();
+  expectDrivesFigure(shown);
+  EXPECT_EQ(program_->PageText(DirectoryEdit), root + "Apps\\Su");
+  ASSERT_TRUE(RemoveDirectoryA(folder.c_str()));
 
   // Entering the page asks again, whatever root was asked last.
   ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
