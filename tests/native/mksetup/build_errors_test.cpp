@@ -110,6 +110,8 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
        true, "{dir}/setup.ini:2: [Setup] DefaultDir: '#Windows\\App'" + NotFull},
       {"empty directory", "[Setup]\nDefaultDir=\nTemplates=templates.res\n", true,
        "{dir}/setup.ini:2: [Setup] DefaultDir: ''" + NotFull},
+      {"the current drive's root by a slash", "[Setup]\nDefaultDir=/App\nTemplates=templates.res\n",
+       true, "{dir}/setup.ini:2: [Setup] DefaultDir: '/App'" + NotFull},
 
       // A font whose name is the fonts folder or the Windows directory.
       {"font named '..'", "[File:font]\nSource=app.exe\nKind=fonts\nDestination=..\n", true,
@@ -229,6 +231,24 @@ TEST(BuildErrors, ASetupNeedsOnlyTheTextsAndTemplatesOfThePagesItShows) {
   EXPECT_EQ(0, BuildInDir(dir, "[Setup]\nTemplates=noinfo.res\nDefaultDir=\\\\server\\share\\App\n" +
                                    WizardTexts(), &errors))
       << errors;
+}
+
+// The program reads each '/' of the default directory as '\\', so the
+// full paths written with slashes build.
+TEST(BuildErrors, ADefaultDirectoryWithSlashesIsAFullPathAsWithBackslashes) {
+  ScratchDir dir;
+  dir.Write("program.exe", FakeProgram(2000, 300));
+  WriteTemplates(dir);
+  for (const char* defaultDir : {"C:/App", "c:/", "//server/share/App", "/\\server\\share",
+                                 "#Windows#/App"}) {
+    SCOPED_TRACE(defaultDir);
+    std::string errors;
+    EXPECT_EQ(0, BuildInDir(dir,
+                            std::string("[Setup]\nTemplates=templates.res\nDefaultDir=") +
+                                defaultDir + "\n" + WizardTexts(),
+                            &errors))
+        << errors;
+  }
 }
 
 // The Example in README.md builds a complete setup from the files it names.
