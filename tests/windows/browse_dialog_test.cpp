@@ -18,7 +18,7 @@
 #include "base/path_buffers.h"
 #include "package/setup_data.h"
 #include "support/scratch_dir.h"
-#include "windows/default_templates.h"
+#include "default_templates.h"
 #include "windows/setup_data_fixture.h"
 #include "wizard/browse_dialog.h"
 #include "wizard/dialog_look.h"
