@@ -219,7 +219,8 @@ TEST_F(WizardPages, WithAnInformationTextEveryPageComesInTurn) {
 // closing page; nothing is installed. The welcome and the ready page share
 // template 5: with it damaged the closing page comes first, not the pages
 // after the welcome page and the installation without the ready page. With
-// the frame's damaged no page shows and the program ends.
+// the frame's damaged no page shows and the program ends, as when the frame
+// cannot be created.
 TEST_F(WizardPages, AnAbsentTemplateIsPassedOverAndADamagedOneCancels) {
   const std::vector<uint8_t> sound = testsupport::TemplateBlockOf(testsupport::DefaultTemplateNames());
   std::vector<uint8_t> absent = sound;
@@ -254,17 +255,22 @@ TEST_F(WizardPages, AnAbsentTemplateIsPassedOverAndADamagedOneCancels) {
     program_.reset();
   }
 
-  std::vector<uint8_t> frame = sound;
-  testsupport::DamageItemCount(frame, 0);
-  std::string error;
-  std::string setup = testsupport::BuildSetupFile(dir_.Path(), script, "FRAME.EXE", &error);
-  ASSERT_FALSE(setup.empty()) << error;
-  ASSERT_TRUE(PlantTemplateBlock(setup, frame));
-  RunningSetup frameless("\"" + setup + "\"");
-  ASSERT_TRUE(frameless.Started());
-  // With a frame the program would wait for the user.
-  EXPECT_EQ(0u, frameless.WaitForExit());
-  EXPECT_FALSE(Exists(dir_ / "App"));
+  // The frame's item count damaged, and its last item given an odd size of
+  // creation data, which Wine would create but the walk refuses.
+  std::vector<uint8_t> frames[2] = {sound, sound};
+  testsupport::DamageItemCount(frames[0], 0);
+  testsupport::GiveOddCreationData(frames[1], 0);
+  for (const std::vector<uint8_t>& frame : frames) {
+    std::string error;
+    std::string setup = testsupport::BuildSetupFile(dir_.Path(), script, "FRAME.EXE", &error);
+    ASSERT_FALSE(setup.empty()) << error;
+    ASSERT_TRUE(PlantTemplateBlock(setup, frame));
+    RunningSetup frameless("\"" + setup + "\"");
+    ASSERT_TRUE(frameless.Started());
+    // With a frame the program would wait for the user.
+    EXPECT_EQ(0u, frameless.WaitForExit(15000));
+    EXPECT_FALSE(Exists(dir_ / "App"));
+  }
 }
 
 TEST_F(WizardPages, WithoutAnInformationTextTheInformationPageIsPassedOver) {
