@@ -2,6 +2,7 @@
 // dialog manager reads it, before the copy reaches CreateDialogIndirectParamA
 // or the common dialog. The setup data carries no checksum; a damaged item
 // count or string would otherwise lead the dialog manager past the copy.
+// The building tool runs the same walk over every template it stores.
 #pragma once
 
 #include <cstdint>
