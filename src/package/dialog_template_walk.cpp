@@ -16,9 +16,13 @@
 //     extended (24 bytes): u32 helpId, u32 exStyle, u32 style,
 //       i16 x, y, cx, cy, u32 id
 //     class, title: 0xFFFF + u16 ordinal, or a string
-//     u16 creation-data size in bytes, then that many bytes; the dialog
-//     manager steps over them by whole words, so an odd last byte is not
-//     stepped over, but it must lie inside as the control may read it.
+//     u16 creation-data size in bytes, then that many bytes. A classic
+//     item's size is documented to count its own word, an extended item's
+//     not; Wine steps over 2 + the size cut to whole words in both forms.
+//     Where the two readings could part (any creation data in a classic
+//     item, an odd size in an extended one) the template is refused, so
+//     that every dialog manager reads the same chain of items; the
+//     templates that windres writes carry none.
 #include "package/dialog_template_walk.h"
 
 #include "base/byte_order.h"
@@ -58,13 +62,17 @@ struct Cursor {
 };
 
 bool ItemsEndInside(Cursor c, uint16_t items, bool extended) {
+  // The creation-data sizes refused: any in a classic item, odd ones in an
+  // extended item.
+  const uint16_t refusedData = extended ? 1 : 0xFFFF;
   for (uint16_t i = 0; i < items && c.inside; ++i) {
     c.AlignToDword();
     c.Skip(extended ? ExtendedItemSize : ClassicItemSize);
     c.SkipNameOrOrdinal();  // class
     c.SkipNameOrOrdinal();  // title
     uint16_t data = c.Word();
-    if (c.Skip(data)) c.at -= data & 1;
+    if ((data & refusedData) != 0) return false;
+    c.Skip(data);
   }
   return c.inside;
 }

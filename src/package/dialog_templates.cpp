@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "base/byte_order.h"
-#include "package/dialog_template_walk.h"
 #include "package/setup_data.h"
 
 namespace {
@@ -38,11 +37,6 @@ void* CopyDialogTemplate(int number) {
   uint32_t count = size - offset;
   if (count > DialogCopySize) count = DialogCopySize;
   std::memcpy(copy, DialogTemplates + offset, count);
-  // A template that runs past its copy is as good as missing.
-  if (!DialogTemplateEndsInside(static_cast<uint8_t*>(copy), DialogCopySize)) {
-    ReleaseCopy(memory);
-    return nullptr;
-  }
   return copy;
 }
 

@@ -114,11 +114,11 @@ int BrowseForDirectory(HWND owner, char* directory) {
     FreeAndClear(BrowseDirectory);
     return 0;
   }
-  // Without its template the dialog cannot be dressed as a browser: nothing
-  // is shown.
+  // Without its template the dialog cannot be dressed as a browser, and a
+  // damaged one cannot be created: nothing is shown.
   void* browserTemplate = CopyDialogTemplate(TemplateDirectoryBrowser);
   int confirmed = 0;
-  if (browserTemplate != nullptr) {
+  if (browserTemplate != nullptr && DialogCopyEndsInside(browserTemplate)) {
     CopyPath(BrowseDirectory, directory);
     record->lStructSize = BrowseRecordSize;
     record->hwndOwner = owner;
@@ -137,8 +137,8 @@ int BrowseForDirectory(HWND owner, char* directory) {
       CopyPath(directory, BrowseDirectory);
       confirmed = 1;
     }
-    FreeDialogTemplate(browserTemplate);
   }
+  FreeDialogTemplate(browserTemplate);
   FreeAndClear(record);
   FreeAndClear(file);
   FreeAndClear(BrowseDirectory);

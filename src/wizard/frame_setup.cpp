@@ -1,15 +1,18 @@
 #include "wizard/frame_setup.h"
 
 #include "base/window_handles.h"
+#include "package/dialog_templates.h"
 #include "package/setup_data.h"
 #include "package/setup_layout.h"
 #include "wizard/page_framework.h"
 #include "wizard/program_state.h"
 
 HWND CreateFrameDialog(const void* frameTemplate) {
-  FrameDialog = CreateDialogIndirectParamA(
-      ProgramInstance, static_cast<LPCDLGTEMPLATEA>(frameTemplate), MainWindow,
-      FrameDialogProc, 0);
+  FrameDialog = DialogCopyEndsInside(frameTemplate)
+                    ? CreateDialogIndirectParamA(ProgramInstance,
+                                                 static_cast<LPCDLGTEMPLATEA>(frameTemplate),
+                                                 MainWindow, FrameDialogProc, 0)
+                    : nullptr;
   return FrameDialog;
 }
 

@@ -5,7 +5,9 @@
 #include <windows.h>
 
 // Creates FrameDialog from the working copy of a frame template, a child of
-// MainWindow run by FrameDialogProc. The frame, or null.
+// MainWindow run by FrameDialogProc. The frame, or null: also when the
+// template does not end inside its copy, which counts as a frame that
+// Windows cannot create.
 HWND CreateFrameDialog(const void* frameTemplate);
 
 // Without the full-screen background: sizes MainWindow so that its client

@@ -61,8 +61,9 @@ int32_t RunPage(int templateNumber, DLGPROC procedure, LPARAM value) {
   PageResult = PageRunning;
   void* copy = CopyDialogTemplate(templateNumber);
   if (copy == nullptr) return PageNext;
-  // Without the frame (its windows were closed) a page has no parent.
-  HWND page = FrameDialog == nullptr
+  // Without the frame (its windows were closed) a page has no parent; a
+  // damaged template cannot be created.
+  HWND page = FrameDialog == nullptr || !DialogCopyEndsInside(copy)
                   ? nullptr
                   : CreateDialogIndirectParamA(ProgramInstance, static_cast<LPCDLGTEMPLATEA>(copy),
                                                FrameDialog, procedure, value);

@@ -137,10 +137,14 @@ struct Case {
 };
 
 std::vector<Case> SoundTemplates() {
-  const std::vector<Item> controls = {{"#128", "OK", {}},           // button by ordinal
-                                      {"STATIC", "#7", {}},         // icon by ordinal
-                                      {"Edit", "", {1, 2, 3, 4}},   // creation data
-                                      {"#130", "text", {9, 9}}};
+  const std::vector<Item> controls = {{"#128", "OK", {}},    // button by ordinal
+                                      {"STATIC", "#7", {}},  // icon by ordinal
+                                      {"Edit", "", {}},
+                                      {"#130", "text", {}}};
+  // Creation data of an even size, which only an extended item may carry.
+  std::vector<Item> withData = controls;
+  withData[2].data = {1, 2, 3, 4};
+  withData[3].data = {9, 9};
   std::vector<Case> cases;
   cases.push_back({"classic, no font, no items", Classic()});
   cases.push_back({"classic, no font, items", Classic(controls)});
@@ -157,15 +161,16 @@ std::vector<Case> SoundTemplates() {
   named.title = "";
   cases.push_back({"classic, menu and class by name, no title", named});
   cases.push_back({"extended, no font", Extended(controls)});
-  Template extendedFont = Extended(controls);
+  cases.push_back({"extended, creation data", Extended(withData)});
+  Template extendedFont = Extended(withData);
   extendedFont.style |= SetFont;
   cases.push_back({"extended with a font block", extendedFont});
-  Template shellFont = Extended(controls);
+  Template shellFont = Extended(withData);
   shellFont.style |= ShellFont;
   shellFont.menu = "#5";
   cases.push_back({"extended, DS_SHELLFONT, menu by ordinal", shellFont});
-  Template oddData = Extended({{"#129", "xy", {7, 7, 7}}, {"#130", "", {}}});
-  cases.push_back({"odd creation data, next item on its DWORD boundary", oddData});
+  Template twoBytes = Extended({{"#129", "xy", {7, 7}}, {"#130", "", {}}});
+  cases.push_back({"creation data of 2 bytes, next item on its DWORD boundary", twoBytes});
   return cases;
 }
 
@@ -200,14 +205,14 @@ TEST(DialogTemplateWalk, DamagedTemplatesDoNotEndInside) {
   add("extended, item count one too high", oneMoreExtended);
   // The title is the last field of a template without items or font.
   add("title without its terminator at the end", Classic(), 2);
-  Template longData = Classic(two);
+  Template longData = Extended(two);
   longData.items[1].data = {1, 2};
   longData.items[1].declared = 200;
   add("creation data longer than what follows", longData);
-  Template oddLast = Extended(two);
-  oddLast.items[1].data = {1, 2};
-  oddLast.items[1].declared = 3;
-  add("odd creation data whose last byte is outside", oddLast);
+  Template lastWord = Extended(two);
+  lastWord.items[1].data = {1, 2};
+  lastWord.items[1].declared = 4;
+  add("creation data whose last word is outside", lastWord);
   Template font = Extended(two);
   font.style |= SetFont;
   font.items.clear();
@@ -269,13 +274,26 @@ TEST(DialogTemplateWalk, MessageBoxFontSizeMustFitEitherReading) {
   EXPECT_TRUE(EndsInside(twelve, twelve.size()));
 }
 
-TEST(DialogTemplateWalk, OddCreationDataIsSteppedOverByWords) {
-  // Creation data of 3 bytes is stepped over as one word: the next item
-  // starts on the DWORD boundary behind that word, and the third byte is
-  // the first byte of the next item.
-  Template t = Classic({{"#128", "", {5, 5}, 3}, {"#130", "", {}}});
-  Bytes b = Build(t);
-  EXPECT_TRUE(EndsInside(b, b.size()));
+// A classic item's creation-data size is documented to count its own word,
+// an extended item's not, while Wine steps over the word and then the size
+// cut to whole words in both forms: dialog managers agree on no creation
+// data in a classic item and on even sizes in an extended one, and only
+// those are taken.
+TEST(DialogTemplateWalk, CreationDataThatDialogManagersReadDifferentlyIsRefused) {
+  struct DataCase {
+    bool extended;
+    std::size_t size;
+    bool taken;
+  } cases[] = {{false, 0, true},  {false, 1, false}, {false, 2, false}, {false, 4, false},
+               {false, 6, false}, {true, 0, true},   {true, 1, false},  {true, 2, true},
+               {true, 3, false},  {true, 4, true},   {true, 5, false},  {true, 6, true}};
+  for (const DataCase& c : cases) {
+    const std::vector<Item> items = {{"#130", "", Bytes(c.size, 7)}, {"#128", "OK", {}}};
+    Template t = c.extended ? Extended(items) : Classic(items);
+    Bytes b = Build(t);
+    EXPECT_EQ(c.taken, EndsInside(b, b.size()))
+        << (c.extended ? "extended" : "classic") << ", " << c.size << " bytes";
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "base/path_buffers.h"
 #include "package/setup_data.h"
 #include "support/scratch_dir.h"
+#include "default_templates.h"
 #include "windows/setup_data_fixture.h"
 #include "wizard/browse_dialog.h"
 #include "wizard/dialog_look.h"
@@ -425,14 +426,22 @@ TEST_F(BrowseDialog, WithoutMemoryShowsNothingAndLeavesTheDirectory) {
   }
 }
 
-TEST_F(BrowseDialog, WithoutItsTemplateShowsNothingAndLeavesTheDirectory) {
-  testsupport::LoadBlock({}, DialogTemplates, DialogTemplatesSize);
-  const DirectoryBuffer before(scratch_.Path());
-  DirectoryBuffer directory = before;
-  BrowseRun run{{Click(IDOK)}};
-  EXPECT_EQ(0, Browse(run, owner_, directory.bytes));
-  EXPECT_FALSE(run.seen);
-  EXPECT_TRUE(directory == before);
+// Without its template, and with a damaged one (its item count runs past
+// the working copy), which counts as a dialog that cannot be created.
+TEST_F(BrowseDialog, WithoutASoundTemplateShowsNothingAndLeavesTheDirectory) {
+  std::vector<uint8_t> damaged = BrowserTemplateBlock();
+  testsupport::DamageItemCount(damaged, BrowserTemplate);
+  const std::vector<uint8_t> blocks[] = {{}, damaged};
+  for (const std::vector<uint8_t>& block : blocks) {
+    SCOPED_TRACE(block.empty() ? "no template" : "damaged template");
+    testsupport::LoadBlock(block, DialogTemplates, DialogTemplatesSize);
+    const DirectoryBuffer before(scratch_.Path());
+    DirectoryBuffer directory = before;
+    BrowseRun run{{Click(IDOK)}};
+    EXPECT_EQ(0, Browse(run, owner_, directory.bytes));
+    EXPECT_FALSE(run.seen);
+    EXPECT_TRUE(directory == before);
+  }
 }
 
 TEST_F(BrowseDialog, ASecondBrowseStillFollowsTheDirectoryList) {

@@ -44,4 +44,17 @@ inline void DamageItemCount(std::vector<uint8_t>& block, int n) {
   block[offset + (extended ? 17 : 9)] = 0xFF;
 }
 
+// Gives the last item of template n of a block made by TemplateBlockOf with
+// the default template names one byte of creation data: its size word, the
+// last word of the template as windres writes it, becomes 1 (the byte is
+// the first byte that follows). Wine creates such a dialog; the walk
+// refuses it, as dialog managers step over an odd size differently.
+inline void GiveOddCreationData(std::vector<uint8_t>& block, int n) {
+  uint32_t offset;
+  std::memcpy(&offset, &block[n * 4], 4);
+  HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(n), reinterpret_cast<LPCSTR>(RT_DIALOG));
+  if (found == nullptr) return;
+  block[offset + SizeofResource(nullptr, found) - 2] = 1;
+}
+
 }  // namespace testsupport

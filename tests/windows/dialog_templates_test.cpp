@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "default_templates.h"
 #include "setup_data_fixture.h"
 
@@ -106,14 +109,16 @@ TEST_F(DialogTemplatesTest, CopyCreatesARealDialog) {
 
 // The default templates as windres compiles them (built into this test as
 // resources), laid out as the setup data holds them: every one ends inside
-// its copy. With its item count damaged, each one runs past its copy and
-// there is no copy, as for a missing template; the others still copy.
-TEST_F(DialogTemplatesTest, DefaultTemplatesCopyAndDamagedOnesAreMissing) {
+// its copy. With its item count damaged, each one runs past its copy: it is
+// still copied (it is not missing), but its copy does not end inside, so
+// that no caller hands it to Windows; the others are unharmed.
+TEST_F(DialogTemplatesTest, DefaultTemplatesEndInsideTheirCopiesAndDamagedOnesDoNot) {
   const std::vector<uint8_t> sound = TemplateBlockOf(DefaultTemplateNames());
   LoadBlock(sound, DialogTemplates, DialogTemplatesSize);
   for (int n = 0; n < 9; ++n) {
     void* copy = CopyDialogTemplate(n);
-    EXPECT_NE(nullptr, copy) << "template " << n;
+    ASSERT_NE(nullptr, copy) << "template " << n;
+    EXPECT_TRUE(DialogCopyEndsInside(copy)) << "template " << n;
     FreeDialogTemplate(copy);
   }
   for (int damaged = 0; damaged < 9; ++damaged) {
@@ -122,9 +127,81 @@ TEST_F(DialogTemplatesTest, DefaultTemplatesCopyAndDamagedOnesAreMissing) {
     LoadBlock(block, DialogTemplates, DialogTemplatesSize);
     for (int n = 0; n < 9; ++n) {
       void* copy = CopyDialogTemplate(n);
-      EXPECT_EQ(n != damaged, copy != nullptr) << "template " << n << ", " << damaged << " damaged";
+      ASSERT_NE(nullptr, copy) << "template " << n << ", " << damaged << " damaged";
+      EXPECT_EQ(n != damaged, DialogCopyEndsInside(copy))
+          << "template " << n << ", " << damaged << " damaged";
       FreeDialogTemplate(copy);
     }
+  }
+}
+
+// The creation data that the walk takes, an even number of bytes in an
+// extended item, is stepped over by the dialog manager as by the walk: a
+// template with such an item between two others makes all three controls.
+// The walk refuses any in a classic item and odd sizes in an extended one,
+// which dialog managers step over differently.
+TEST_F(DialogTemplatesTest, TheDialogManagerReadsTheItemsThatTheWalkTakes) {
+  auto word = [](std::vector<uint8_t>& b, uint32_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+  };
+  auto dword = [&word](std::vector<uint8_t>& b, uint32_t v) {
+    word(b, v);
+    word(b, v >> 16);
+  };
+  // Three STATIC controls, ids 1 to 3; the second carries size bytes.
+  auto build = [&](bool extended, uint16_t size) {
+    std::vector<uint8_t> b;
+    if (extended) {
+      word(b, 1);
+      word(b, 0xFFFF);
+      dword(b, 0);  // help id
+      dword(b, 0);  // extended style
+    }
+    dword(b, WS_POPUP);
+    if (!extended) dword(b, 0);
+    word(b, 3);
+    for (uint32_t v : {0, 0, 100, 100, 0, 0, 0}) word(b, v);  // place, menu, class, title
+    for (uint32_t id = 1; id <= 3; ++id) {
+      while (b.size() % 4 != 0) b.push_back(0);
+      dword(b, extended ? 0 : WS_CHILD);  // help id, or style
+      dword(b, 0);                        // extended style
+      if (extended) dword(b, WS_CHILD);
+      for (uint32_t v : {1, 1, 5, 5}) word(b, v);
+      if (extended) dword(b, id);
+      else word(b, id);
+      for (uint32_t v : {0xFFFF, 0x82, 0}) word(b, v);  // STATIC, no title
+      const uint16_t data = id == 2 ? size : 0;
+      word(b, data);
+      b.insert(b.end(), data, 0x11);
+    }
+    return b;
+  };
+  struct Case {
+    bool extended;
+    uint16_t size;
+    bool taken;
+  } cases[] = {{true, 0, true},   {true, 2, true},   {true, 4, true},   {true, 6, true},
+               {true, 1, false},  {true, 3, false},  {false, 0, true},  {false, 2, false},
+               {false, 4, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.extended ? "extended, " : "classic, ") + std::to_string(c.size));
+    LoadBlock(Block({build(c.extended, c.size)}), DialogTemplates, DialogTemplatesSize);
+    void* copy = CopyDialogTemplate(0);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(c.taken, DialogCopyEndsInside(copy));
+    if (c.taken) {
+      HWND window = CreateDialogIndirectParamA(GetModuleHandleA(nullptr),
+                                               static_cast<DLGTEMPLATE*>(copy), nullptr, IgnoreAll, 0);
+      ASSERT_NE(nullptr, window);
+      std::vector<int> ids;
+      for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+           child = GetWindow(child, GW_HWNDNEXT))
+        ids.push_back(GetDlgCtrlID(child));
+      EXPECT_EQ((std::vector<int>{1, 2, 3}), ids);
+      DestroyWindow(window);
+    }
+    FreeDialogTemplate(copy);
   }
 }
 

@@ -456,18 +456,50 @@ TEST_F(PageFramework, RunPageWithoutTemplateOrFrame) {
   EXPECT_TRUE(Runs.empty());
 }
 
-// A damaged template (its item count runs past the working copy) is a
-// missing one: its page is passed over as after Next.
-TEST_F(PageFramework, APageWithADamagedTemplateIsPassedOver) {
-  CreateWindows();
-  testsupport::DamageItemCount(templates_, TemplateDirectoryPage);
-  EXPECT_EQ(PageNext, RunPage(TemplateDirectoryPage, ScriptedPage, 0));
-  EXPECT_TRUE(Runs.empty());
-  Script = {{Post(1)}, {Post(1)}, {Result(PageCancel)}, {Result(PageNext)}};
-  MessageBoxAnswerer answerer;
-  RunPageLoop();
-  EXPECT_EQ((std::vector<int>{0, 1, 3, 6}), VisitedPages());
-  EXPECT_TRUE(answerer.Seen().empty()) << testsupport::Describe(answerer.Seen());
+// A template that is truly absent (its entry points past the block) is
+// passed over as after Next. A damaged one (its item count runs past the
+// working copy) is one that Windows cannot create: its page ends with
+// PageCancel and the wizard goes on at the closing page, or ends when that
+// page is the closing page. The welcome and the ready page share template
+// 5: with it damaged, neither the directory page nor the ready page is
+// reached, so no installation starts without the user's confirmation.
+TEST_F(PageFramework, AnAbsentTemplateIsPassedOverAndADamagedOneCancelsItsPage) {
+  struct TemplateCase {
+    const char* what;
+    int number;
+    bool damaged;
+    std::vector<PageScript> script;
+    std::vector<int> visited;
+  } cases[] = {
+      {"the directory page's template absent", TemplateDirectoryPage, false,
+       {{Post(1)}, {Post(1)}, {Result(PageCancel)}, {Result(PageNext)}}, {0, 1, 3, 6}},
+      {"the directory page's template damaged", TemplateDirectoryPage, true,
+       {{Post(1)}, {Post(1)}, {Result(PageNext)}}, {0, 1, 6}},
+      {"template 5 of the welcome and ready pages damaged", TemplateWelcomePage, true,
+       {{Result(PageNext)}}, {6}},
+      {"the closing page's template damaged", TemplateClosingPage, true,
+       {{Post(1)}, {Result(PageCancel)}}, {0, 1}},
+  };
+  for (const TemplateCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    if (c.damaged) {
+      testsupport::DamageItemCount(templates_, c.number);
+    } else {
+      const uint32_t end = uint32_t(templates_.size());
+      std::memcpy(&templates_[std::size_t(c.number) * 4], &end, 4);
+    }
+    CreateWindows();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(c.damaged ? PageCancel : PageNext, RunPage(c.number, ScriptedPage, 0));
+    EXPECT_TRUE(Runs.empty());
+    Script = c.script;
+    MessageBoxAnswerer answerer;
+    RunPageLoop();
+    EXPECT_EQ(c.visited, VisitedPages());
+    EXPECT_TRUE(answerer.Seen().empty()) << testsupport::Describe(answerer.Seen());
+    TearDown();
+  }
 }
 
 TEST_F(PageFramework, InitPagePlacesThePageAndSetsTexts) {

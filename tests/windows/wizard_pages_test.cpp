@@ -3,8 +3,8 @@
 // text, the space figures, the typed directory made a full path, entered or
 // created on request, refused in every form that cannot be used, the space
 // and access check with its questions, the read-only question of the ready
-// page, the directory that may not be edited, the single start page, and a
-// damaged template that counts as missing.
+// page, the directory that may not be edited, the single start page, and
+// damaged and absent templates.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/scratch_dir.h"
+#include "default_templates.h"
 #include "support/page_controls.h"
 #include "support/setup_driver.h"
 #include "support/wine_drive.h"
@@ -64,31 +65,37 @@ std::string FullFileSystem() {
   return folder;
 }
 
-// The default templates (SETUP_TEMPLATES, a .res file as windres writes
-// it) with dialog n's item count made 0xFFFF, more items than its 16 KB
-// working copy can hold. Each resource: u32 data size, u32 header size,
-// type and name (0xFFFF and an ordinal here), the data at the header's end,
-// the next resource on a DWORD boundary. The dialogs are DIALOGEX
-// templates, whose item count is the u16 at 16.
-std::string TemplatesWithDamagedItemCount(int n) {
-  std::string res = ScratchDir::ReadFile("Z:" + std::string(std::getenv("SETUP_TEMPLATES")));
-  auto u32 = [&res](std::size_t at) {
-    uint32_t v;
-    std::memcpy(&v, res.data() + at, 4);
+// The setup file with its TemplateBlock replaced by the given one. The
+// building tool refuses damaged and missing templates, so they are planted
+// in the built file: the loader takes the last block of an id, and a plain
+// block 0x1242 put in just before the file-data block (0x7f7f) replaces the
+// one that the tool wrote. The setup data begins at the program part's
+// length, which the patch area holds behind its tag and marker.
+bool PlantTemplateBlock(const std::string& setup, const std::vector<uint8_t>& block) {
+  std::string file = ScratchDir::ReadFile(setup);
+  auto u32 = [&file](std::size_t at) {
+    uint32_t v = 0;
+    if (at + 4 <= file.size()) std::memcpy(&v, file.data() + at, 4);
     return v;
   };
-  for (std::size_t at = 0; at + 16 <= res.size();) {
-    uint32_t dataSize = u32(at), headerSize = u32(at + 4);
-    // type RT_DIALOG (5) and name n, both as 0xFFFF and an ordinal
-    if (u32(at + 8) == 0x0005FFFFu && u32(at + 12) == (uint32_t(n) << 16 | 0xFFFF)) {
-      std::size_t count = at + headerSize + 16;
-      res[count] = res[count + 1] = char(0xFF);
-      return res;
-    }
-    at = (at + headerSize + dataSize + 3) & ~std::size_t(3);
+  const std::size_t area = file.find(std::string("ww\x67\x54\x29\x48", 6));
+  if (area == std::string::npos) return false;
+  for (std::size_t at = u32(area + 6); at + 8 <= file.size(); at += 8 + std::size_t(u32(at + 4))) {
+    if ((u32(at) & 0xFFFF) != 0x7F7F) continue;
+    std::string planted = std::string("\x42\x12\0\0", 4) + std::string(4, '\0');
+    const uint32_t size = uint32_t(block.size());
+    std::memcpy(&planted[4], &size, 4);
+    planted.append(block.begin(), block.end());
+    file.insert(at, planted);
+    HANDLE out = CreateFileA(setup.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    bool ok = out != INVALID_HANDLE_VALUE &&
+              WriteFile(out, file.data(), DWORD(file.size()), &written, nullptr) &&
+              written == file.size();
+    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+    return ok;
   }
-  ADD_FAILURE() << "no dialog " << n << " in the default templates";
-  return res;
+  return false;
 }
 
 class WizardPages : public ::testing::Test {
@@ -120,11 +127,16 @@ class WizardPages : public ::testing::Test {
     script.AddFile(name, {{"Source", "src-" + name}, {"Destination", name}});
   }
 
-  // Builds the setup and starts it at its first page (title).
-  void Start(const SetupScript& script, const std::string& firstTitle = "Page 0") {
+  // Builds the setup, with its templates replaced by the given block when
+  // there is one, and starts it at its first page (title).
+  void Start(const SetupScript& script, const std::string& firstTitle = "Page 0",
+             const std::vector<uint8_t>& templates = {}) {
     std::string error;
     std::string setup = testsupport::BuildSetupFile(dir_.Path(), script, "SETUP.EXE", &error);
     ASSERT_FALSE(setup.empty()) << error;
+    if (!templates.empty()) {
+      ASSERT_TRUE(PlantTemplateBlock(setup, templates));
+    }
     program_.reset(new RunningSetup("\"" + setup + "\""));
     ASSERT_TRUE(program_->Started());
     std::string seen;
@@ -202,28 +214,66 @@ TEST_F(WizardPages, WithAnInformationTextEveryPageComesInTurn) {
   ASSERT_NO_FATAL_FAILURE(Press(BackButton, "Page 0"));
 }
 
-// A template that would lead the dialog manager past its working copy is a
-// missing one: the default templates through the building tool and the
-// program's loader, with the directory page's damaged, pass that page over;
-// with the frame's damaged no page shows and the program ends.
-TEST_F(WizardPages, ADamagedTemplateCountsAsMissing) {
+// The default templates (built into this test as resources, as the tool
+// stores them) through the program's loader, with one of them absent or
+// damaged (its item count runs past its working copy). An absent page
+// template passes its page over. A damaged one is one that Windows cannot
+// create: its page ends as after Cancel and the wizard goes on at the
+// closing page; nothing is installed. The welcome and the ready page share
+// template 5: with it damaged the closing page comes first, not the pages
+// after the welcome page and the installation without the ready page. With
+// the frame's damaged no page shows and the program ends, as when the frame
+// cannot be created.
+TEST_F(WizardPages, AnAbsentTemplateIsPassedOverAndADamagedOneCancels) {
+  const std::vector<uint8_t> sound = testsupport::TemplateBlockOf(testsupport::DefaultTemplateNames());
+  std::vector<uint8_t> absent = sound;
+  const uint32_t end = uint32_t(absent.size());
+  std::memcpy(&absent[2 * 4], &end, 4);  // the directory page's entry
   SetupScript script = Script();
-  dir_.WriteFile("damaged-page.res", TemplatesWithDamagedItemCount(2));
-  script.Set("Setup", "Templates", testsupport::UnixPath(dir_ / "damaged-page.res"));
-  ASSERT_NO_FATAL_FAILURE(Start(script));
+  AddFile(script, "app.txt", 100);
+  ASSERT_NO_FATAL_FAILURE(Start(script, "Page 0", absent));
   ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 1"));
   ASSERT_NO_FATAL_FAILURE(Press(IDOK, "Page 3"));
   program_.reset();
 
-  dir_.WriteFile("damaged-frame.res", TemplatesWithDamagedItemCount(0));
-  script.Set("Setup", "Templates", testsupport::UnixPath(dir_ / "damaged-frame.res"));
-  std::string error;
-  std::string setup = testsupport::BuildSetupFile(dir_.Path(), script, "FRAME.EXE", &error);
-  ASSERT_FALSE(setup.empty()) << error;
-  RunningSetup frameless("\"" + setup + "\"");
-  ASSERT_TRUE(frameless.Started());
-  // With a frame the program would wait for the user.
-  EXPECT_EQ(0u, frameless.WaitForExit());
+  struct DamagedCase {
+    const char* what;
+    int number;
+    std::vector<std::string> pages;  // the titles shown, Next pressed on each but the last
+  } cases[] = {
+      {"the directory page's template", 2, {"Page 0", "Page 1", "Setup"}},
+      {"template 5 of the welcome and ready pages", 5, {"Setup"}},
+  };
+  for (const DamagedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> damaged = sound;
+    testsupport::DamageItemCount(damaged, c.number);
+    ASSERT_NO_FATAL_FAILURE(Start(script, c.pages[0], damaged));
+    for (std::size_t i = 1; i < c.pages.size(); ++i)
+      ASSERT_NO_FATAL_FAILURE(Press(IDOK, c.pages[i]));
+    // The closing page ends the setup without a question.
+    program_->ClickFrame(IDCANCEL);
+    EXPECT_EQ(0u, program_->WaitForExit());
+    EXPECT_FALSE(Exists(dir_ / "App"));
+    program_.reset();
+  }
+
+  // The frame's item count damaged, and its last item given an odd size of
+  // creation data, which Wine would create but the walk refuses.
+  std::vector<uint8_t> frames[2] = {sound, sound};
+  testsupport::DamageItemCount(frames[0], 0);
+  testsupport::GiveOddCreationData(frames[1], 0);
+  for (const std::vector<uint8_t>& frame : frames) {
+    std::string error;
+    std::string setup = testsupport::BuildSetupFile(dir_.Path(), script, "FRAME.EXE", &error);
+    ASSERT_FALSE(setup.empty()) << error;
+    ASSERT_TRUE(PlantTemplateBlock(setup, frame));
+    RunningSetup frameless("\"" + setup + "\"");
+    ASSERT_TRUE(frameless.Started());
+    // With a frame the program would wait for the user.
+    EXPECT_EQ(0u, frameless.WaitForExit(15000));
+    EXPECT_FALSE(Exists(dir_ / "App"));
+  }
 }
 
 TEST_F(WizardPages, WithoutAnInformationTextTheInformationPageIsPassedOver) {

@@ -1,10 +1,17 @@
 #include "mksetup/res_reader.h"
 
 #include "mksetup/build_error.h"
+#include "package/dialog_template_walk.h"
 
 namespace {
 
 constexpr uint16_t ResourceTypeDialog = 5;
+
+constexpr char DamagedTemplate[] =
+    " is damaged: read as Windows reads a dialog template, its items, texts or creation data "
+    "run past its end, or an item has creation data that Windows versions step over "
+    "differently (any in a DIALOG, an odd number of bytes in a DIALOGEX); the setup would not "
+    "show it; compile the dialogs again with windres";
 
 // A TYPE or NAME field: an ordinal or a UTF-16 string.
 struct ResourceId {
@@ -71,6 +78,10 @@ DialogTemplates ReadDialogTemplates(const Bytes& res, const std::string& where) 
                      " bytes; a template may have at most " + std::to_string(MaxTemplateSize));
       if (dataSize < 18)
         FailAt(where, at, "dialog " + std::to_string(name.ordinal) + " is too short for a dialog template");
+      // The program walks each template before Windows reads it, and
+      // counts one that fails as a dialog that cannot be created.
+      if (!DialogTemplateEndsInside(res.data() + dataAt, dataSize))
+        FailAt(where, at, "dialog " + std::to_string(name.ordinal) + DamagedTemplate);
       templates[name.ordinal] = Bytes(res.begin() + dataAt, res.begin() + dataAt + dataSize);
     }
     at = AlignFour(dataAt + dataSize);

@@ -26,7 +26,9 @@ using DialogTemplates = std::array<std::optional<Bytes>, TemplateCount>;
 // The RT_DIALOG resources numbered 0 to 8. Other resource types are
 // skipped. Throws BuildError (message prefixed with where) on a malformed
 // file, on a dialog named by a string or by a number above 8, on a number
-// given twice, and on a template larger than MaxTemplateSize.
+// given twice, on a template larger than MaxTemplateSize, and on one that
+// does not end inside its own data as the program walks it
+// (DialogTemplateEndsInside).
 DialogTemplates ReadDialogTemplates(const Bytes& res, const std::string& where);
 
 // The TemplateBlock: nine u32 offsets from the block's start, then the

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,46 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 const std::string Example = "see the Example in tools/mksetup/README.md";
 const std::string Order = "the order is mksetup SCRIPT.ini PROGRAM.exe OUTPUT.exe";
 const std::string Percent = "; write \"%%\" for a percent sign";
+const std::string DamagedTemplate =
+    " is damaged: read as Windows reads a dialog template, its items, texts or creation data "
+    "run past its end, or an item has creation data that Windows versions step over "
+    "differently (any in a DIALOG, an odd number of bytes in a DIALOGEX); the setup would not "
+    "show it; compile the dialogs again with windres";
 const std::string NotFull =
     " is not a full path: the setup would install under whatever folder is current; begin it "
     "with a drive (C:\\...), a network name (\\\\server\\share\\...) or a folder macro "
     "(#Program Files#, #Windows# or #System#)";
+
+// A small DIALOG whose item count says 1, with no item behind it.
+Bytes DamagedDialog() {
+  Bytes d = SmallDialog(105);
+  d[8] = 1;
+  return d;
+}
+
+// A small DIALOG with one STATIC item that carries two bytes of creation
+// data, which windres never writes into a DIALOG.
+Bytes DialogWithItemData() {
+  Bytes d = SmallDialog(107);
+  d[8] = 1;
+  const uint8_t item[] = {0, 0, 0, 0x50, 0, 0, 0, 0,  // WS_CHILD | WS_VISIBLE, no extended style
+                          5, 0, 5, 0, 40, 0, 10, 0,   // x, y, cx, cy
+                          0xE8, 0x03,                 // id 1000
+                          0xFF, 0xFF, 0x82, 0,        // class STATIC
+                          0, 0,                       // no title
+                          2, 0, 7, 7};                // creation data: 2 bytes
+  d.insert(d.end(), std::begin(item), std::end(item));
+  return d;
+}
+
+// All nine small templates, template n replaced by the given one.
+void WriteTemplatesWith(const ScratchDir& dir, const std::string& name, uint16_t n,
+                        const Bytes& dialog) {
+  std::vector<ResEntry> entries;
+  for (uint16_t number = 0; number < 9; ++number)
+    entries.push_back({5, number, "", number == n ? dialog : SmallDialog(uint16_t(100 + number))});
+  dir.Write(name, MakeRes(entries));
+}
 
 TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
   const BuildErrorCase cases[] = {
@@ -90,6 +127,10 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
        "{dir}/setup.ini:2: [Setup] Templates: '{dir}/fixed.res' has no dialog template 7 (the "
        "directory browser), which this setup shows: the setup would do nothing when Browse is "
        "clicked; add a DIALOG 7 to it"},
+      {"a damaged template", "[Setup]\nTemplates=damaged.res\n", true,
+       "{dir}/setup.ini:2: {dir}/damaged.res: dialog 5" + DamagedTemplate + " (at offset 312)"},
+      {"creation data in a DIALOG's item", "[Setup]\nTemplates=itemdata.res\n", true,
+       "{dir}/setup.ini:2: {dir}/itemdata.res: dialog 7" + DamagedTemplate + " (at offset 424)"},
       {"no information page template for its text",
        "[Setup]\nTemplates=noinfo.res\n[Strings1]\n1=Read this first.\n", true,
        "{dir}/setup.ini:2: [Setup] Templates: '{dir}/noinfo.res' has no dialog template 3 (the "
@@ -201,6 +242,8 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
     WriteTemplates(dir, "windowed.res", {0, 2, 3, 4, 5, 6, 7, 8});
     WriteTemplates(dir, "fixed.res", {0, 1, 2, 3, 4, 5, 6, 8});
     WriteTemplates(dir, "noinfo.res", {0, 1, 2, 4, 5, 6, 7, 8});
+    WriteTemplatesWith(dir, "damaged.res", 5, DamagedDialog());
+    WriteTemplatesWith(dir, "itemdata.res", 7, DialogWithItemData());
     BmpSpec v5;
     v5.headerSize = 124;
     dir.Write("v5.bmp", MakeBmp(v5));
