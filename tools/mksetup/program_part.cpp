@@ -17,8 +17,7 @@ std::size_t PatchProgramPart(Bytes& program, const std::string& name) {
     throw BuildError(name + (text ? ": this is a text file, perhaps the setup script, not the "
                                     "setup program"
                                   : ": this is not a Windows program (it does not begin with MZ)") +
-                     "; the order is mksetup SCRIPT.ini PROGRAM.exe OUTPUT.exe, and PROGRAM.exe "
-                     "is the bare setup program (setup.exe)");
+                     "; " + ArgumentOrder + ProgramArgument);
   }
   const uint8_t pattern[6] = {PatchAreaTag[0],    PatchAreaTag[1],    PatchAreaMarker[0],
                               PatchAreaMarker[1], PatchAreaMarker[2], PatchAreaMarker[3]};
