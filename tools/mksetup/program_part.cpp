@@ -42,7 +42,8 @@ std::size_t PatchProgramPart(Bytes& program, const std::string& name) {
   view.U32(area + PatchAreaOffsetField, &existing);
   if (existing != 0)
     throw BuildError(name + ": already carries setup data (its SetupDataOffset is " +
-                     std::to_string(existing) + "); give the bare setup program");
+                     std::to_string(existing) + "), as a setup file that mksetup built does; " +
+                     ArgumentOrder + ProgramArgument);
   if (program.size() > UINT32_MAX)
     throw BuildError(name + ": the program part must be smaller than 4 GB");
   SetU32(program, area + PatchAreaOffsetField, uint32_t(program.size()));

@@ -348,6 +348,9 @@ TEST(BuildErrors, ValuesOutOfRangeAndFilesInTheWrongPlaceAreNamed) {
   dir.Write("program.exe", FakeProgram(2000, 300));
   dir.Write("art/frame.bmp", MakeBmp(4, 4, 24));
   WriteTemplates(dir);
+  Bytes built = FakeProgram(2000, 300);
+  built[306] = 0xD0, built[307] = 0x07;  // the SetupDataOffset that mksetup writes: 2000
+  dir.Write("built.exe", built);
   const std::vector<std::string> usual = {"setup.ini", "program.exe", "setup.exe"};
   const std::string colour =
       " (expected R,G,B, each 0 to 255, or a COLORREF number 0x00BBGGRR, 0 to 0xFFFFFF)";
@@ -370,6 +373,10 @@ TEST(BuildErrors, ValuesOutOfRangeAndFilesInTheWrongPlaceAreNamed) {
            "output in"},
           {"SCRIPT OUTPUT PROGRAM", "", {"setup.ini", "setup.exe", "program.exe"},
            "{dir}/setup.exe: there is no such file to read as the setup program; " + Order +
+               ", and PROGRAM.exe is the bare setup program (setup.exe)"},
+          {"SCRIPT OUTPUT PROGRAM after a build", "", {"setup.ini", "built.exe", "program.exe"},
+           "{dir}/built.exe: already carries setup data (its SetupDataOffset is 2000), as a setup "
+           "file that mksetup built does; " + Order +
                ", and PROGRAM.exe is the bare setup program (setup.exe)"},
           {"a folder for the program", "", {"setup.ini", "art", "setup.exe"},
            "{dir}/art: this is a folder, not the setup program; " + Order +
