@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// 0 when the whole file is in *out; else the system's error number (EISDIR
-// for anything but a file).
+// 0 when the whole file is in *out; else the system's error number
+// (Diagnose says why a path that is no regular file is refused).
 int ReadAll(const fs::path& path, Bytes* out) {
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return error ? error.value() : EISDIR;
@@ -43,6 +43,8 @@ ReadFailure Diagnose(const fs::path& path, int readError) {
     failure.kind = ReadFailure::Missing;
   } else if (status.type() == fs::file_type::directory) {
     failure.kind = ReadFailure::Folder;
+  } else if (!error && status.type() != fs::file_type::regular) {
+    failure.reason = "not a regular file";
   } else if (error) {
     // The innermost folder on the path that can be looked at, but not into.
     failure.kind = ReadFailure::FolderOnPathLocked;

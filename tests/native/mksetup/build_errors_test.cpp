@@ -3,6 +3,7 @@
 // key and what to do. Each row: a small script (and files), and the exact
 // message.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdio>
@@ -351,6 +352,7 @@ TEST(BuildErrors, ValuesOutOfRangeAndFilesInTheWrongPlaceAreNamed) {
   Bytes built = FakeProgram(2000, 300);
   built[306] = 0xD0, built[307] = 0x07;  // the SetupDataOffset that mksetup writes: 2000
   dir.Write("built.exe", built);
+  ASSERT_EQ(0, mkfifo((dir / "pipe").c_str(), 0644));
   const std::vector<std::string> usual = {"setup.ini", "program.exe", "setup.exe"};
   const std::string colour =
       " (expected R,G,B, each 0 to 255, or a COLORREF number 0x00BBGGRR, 0 to 0xFFFFFF)";
@@ -365,6 +367,9 @@ TEST(BuildErrors, ValuesOutOfRangeAndFilesInTheWrongPlaceAreNamed) {
            "{dir}/setup.ini:2: bad colour '0x1000000' for ShadowColor" + colour},
           {"a text colour with a palette byte", "[TextStyle]\nTextColor=0x02FFFFFF\n", usual,
            "{dir}/setup.ini:2: bad colour '0x02FFFFFF' for TextColor" + colour},
+          {"a source that is no file", "[File:app]\nSource=pipe\n", usual,
+           "{dir}/setup.ini:2: [File:app] Source: cannot read the source file '{dir}/pipe' (not a "
+           "regular file)"},
           {"the output's folder does not exist", "", {"setup.ini", "program.exe", "out/setup.exe"},
            "{dir}/out/setup.exe: there is no folder '{dir}/out' to write it in; make the folder "
            "first, or name another output"},
