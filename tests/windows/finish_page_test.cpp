@@ -580,7 +580,14 @@ TEST_F(FinishPages, ClosingPageButtonOpensTheMakersWebPage) {
   ASSERT_TRUE(testsupport::WriteRegString(HKEY_CLASSES_ROOT, key, "",
                                           recorder_.Command(record, "\"%1\"")));
   CreateWindows();
-  ASSERT_NE(nullptr, ShowPage(ClosingPageNumber));
+  HWND page = ShowPage(ClosingPageNumber);
+  ASSERT_NE(nullptr, page);
+  // The default template names that site, on the button and in the text.
+  EXPECT_EQ("&Visit www.quenlat.example", Text(Control(1006)));
+  std::string texts;
+  for (HWND child = GetWindow(page, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+    texts += Text(child) + "\n";
+  EXPECT_NE(std::string::npos, texts.find("visit its web site, www.quenlat.example.")) << texts;
   Click(Control(1006));
   EXPECT_EQ(PageRunning, PageResult);  // the page goes on
   EXPECT_TRUE(OpenedWith(record, {"http://www.quenlat.example/"}));

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// Throws BuildError when the folder that would hold path does not exist or
+// is a file.
+void CheckOutputFolder(const std::filesystem::path& path);
+
 class AtomicOutputSet {
  public:
   AtomicOutputSet() = default;

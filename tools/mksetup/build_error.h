@@ -17,3 +17,8 @@ inline std::string Located(const std::string& file, int line,
   if (line <= 0) return file + ": " + message;
   return file + ":" + std::to_string(line) + ": " + message;
 }
+
+// Said where a file on the command line seems to stand in another's place.
+inline const std::string ArgumentOrder = "the order is mksetup SCRIPT.ini PROGRAM.exe OUTPUT.exe";
+inline const std::string ProgramArgument =
+    ", and PROGRAM.exe is the bare setup program (setup.exe)";

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "mksetup/atomic_output.h"
 #include "mksetup/build_error.h"
 #include "mksetup/input_files.h"
 #include "mksetup/script_values.h"
@@ -31,6 +32,7 @@ namespace {
 
 struct Options {
   std::optional<uint64_t> volumeSize;
+  std::string volumeSizeText;  // as given
   bool quiet = false;
   bool help = false;
   std::vector<std::string> files;
@@ -64,7 +66,13 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, s
         *error = "--volume-size needs a number of bytes";
         return false;
       }
+      if (options->volumeSize) {
+        *error = "--volume-size is given twice ('" + options->volumeSizeText + "' and '" + value +
+                 "'); give it once";
+        return false;
+      }
       options->volumeSize = ParseSize(value);
+      options->volumeSizeText = value;
       if (!options->volumeSize) {
         *error = "bad volume size '" + value + "'";
         return false;
@@ -122,8 +130,10 @@ int RunMkSetup(const std::vector<std::string>& arguments, std::ostream& out, std
   ProgressLine progress(err, errIsTerminal && !options.quiet);
   try {
     CheckOutputIsNoInput(options);
+    CheckOutputFolder(options.files[2]);
     SetupScript script = LoadSetupScript(options.files[0]);
-    Bytes program = ReadNamedFile(options.files[1], "the setup program");
+    Bytes program =
+        ReadNamedFile(options.files[1], "the setup program", "; " + ArgumentOrder + ProgramArgument);
     SetupImage image = BuildSetupImage(script, std::move(program), options.files[1],
                                        [&progress](const BuildProgress& p) { progress.Show(p); });
     std::vector<fs::path> paths = WriteSetupFiles(options.files[2], image, options.volumeSize);

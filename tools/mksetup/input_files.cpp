@@ -1,5 +1,6 @@
 #include "mksetup/input_files.h"
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -12,13 +13,52 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool ReadAll(const fs::path& path, Bytes* out) {
+// 0 when the whole file is in *out; else the system's error number
+// (Diagnose says why a path that is no regular file is refused).
+int ReadAll(const fs::path& path, Bytes* out) {
   std::error_code error;
-  if (!fs::is_regular_file(path, error)) return false;
+  if (!fs::is_regular_file(path, error)) return error ? error.value() : EISDIR;
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) return errno != 0 ? errno : EIO;
   out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  return in.bad() ? EIO : 0;
+}
+
+// Why a file could not be read, found after the failure.
+struct ReadFailure {
+  enum Kind { Missing, Folder, FolderOnPathLocked, Unreadable } kind;
+  fs::path looked;     // the path from the root, as it was looked for
+  fs::path folder;     // FolderOnPathLocked: the folder that cannot be searched
+  std::string reason;  // the system's words, as "Permission denied"
+};
+
+ReadFailure Diagnose(const fs::path& path, int readError) {
+  ReadFailure failure{ReadFailure::Unreadable, path, {}, {}};
+  std::error_code error;
+  fs::path absolute = fs::absolute(path, error);
+  if (!error) failure.looked = absolute.lexically_normal();
+  fs::file_status status = fs::status(failure.looked, error);
+  if (status.type() == fs::file_type::not_found) {
+    failure.kind = ReadFailure::Missing;
+  } else if (status.type() == fs::file_type::directory) {
+    failure.kind = ReadFailure::Folder;
+  } else if (!error && status.type() != fs::file_type::regular) {
+    failure.reason = "not a regular file";
+  } else if (error) {
+    // The innermost folder on the path that can be looked at, but not into.
+    failure.kind = ReadFailure::FolderOnPathLocked;
+    failure.reason = error.message();
+    failure.folder = failure.looked.parent_path();
+    auto cannotLookAt = [&error](const fs::path& folder) {
+      return fs::status(folder, error).type() == fs::file_type::none && error;
+    };
+    while (failure.folder.has_relative_path() && cannotLookAt(failure.folder))
+      failure.folder = failure.folder.parent_path();
+  } else {
+    failure.reason = std::generic_category().message(readError);
+  }
+  return failure;
 }
 
 // Nanoseconds from 1970-01-01 UTC of a file time. The file clock's epoch
@@ -39,29 +79,54 @@ int64_t UnixNanoseconds(fs::file_time_type time) {
 
 Bytes ReadInputFile(const ScriptPath& file, const std::string& scriptName, const char* what) {
   Bytes bytes;
-  if (ReadAll(file.path, &bytes)) return bytes;
-  // The path as it was looked for, from the root.
-  std::error_code error;
-  fs::path looked = fs::absolute(file.path, error);
-  if (error) looked = file.path;
-  std::string name = "'" + looked.lexically_normal().string() + "'";
+  int readError = ReadAll(file.path, &bytes);
+  if (readError == 0) return bytes;
+  ReadFailure failure = Diagnose(file.path, readError);
+  std::string name = "'" + failure.looked.string() + "'";
   std::string problem;
-  if (!fs::exists(looked, error))
-    problem = "there is no " + std::string(what) + " " + name +
-              " (a relative name counts from the script's folder)";
-  else if (fs::is_directory(looked, error))
-    problem = name + " is a folder; name the " + std::string(what) + " itself";
-  else
-    problem = "cannot read the " + std::string(what) + " " + name;
+  switch (failure.kind) {
+    case ReadFailure::Missing:
+      problem = "there is no " + std::string(what) + " " + name +
+                " (a relative name counts from the script's folder)";
+      break;
+    case ReadFailure::Folder:
+      problem = name + " is a folder; name the " + std::string(what) + " itself";
+      break;
+    case ReadFailure::FolderOnPathLocked:
+      problem = "cannot read the " + std::string(what) + " " + name + ": the folder '" +
+                failure.folder.string() + "' on its path cannot be read (" + failure.reason +
+                "); allow reading it";
+      break;
+    case ReadFailure::Unreadable:
+      problem = "cannot read the " + std::string(what) + " " + name + " (" + failure.reason + ")";
+      break;
+  }
   throw BuildError(Located(scriptName, file.line,
                            (file.key.empty() ? "" : file.key + ": ") + problem));
 }
 
-Bytes ReadNamedFile(const fs::path& path, const char* what) {
+Bytes ReadNamedFile(const fs::path& path, const char* what, const std::string& hint) {
   Bytes bytes;
-  if (!ReadAll(path, &bytes))
-    throw BuildError(path.string() + ": cannot read " + what);
-  return bytes;
+  int readError = ReadAll(path, &bytes);
+  if (readError == 0) return bytes;
+  ReadFailure failure = Diagnose(path, readError);
+  std::string problem;
+  switch (failure.kind) {
+    case ReadFailure::Missing:
+      problem = "there is no such file to read as " + std::string(what) + hint;
+      break;
+    case ReadFailure::Folder:
+      problem = "this is a folder, not " + std::string(what) + hint;
+      break;
+    case ReadFailure::FolderOnPathLocked:
+      problem = "cannot read " + std::string(what) + ": the folder '" + failure.folder.string() +
+                "' on its path cannot be read (" + failure.reason + "); allow reading it";
+      break;
+    case ReadFailure::Unreadable:
+      problem = "cannot read " + std::string(what) + " (" + failure.reason + ")";
+      break;
+  }
+  throw BuildError(path.string() + ": " + problem);
 }
 
 uint64_t LastWriteFileTime(const ScriptPath& file, const std::string& scriptName) {

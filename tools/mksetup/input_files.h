@@ -10,11 +10,14 @@
 #include "mksetup/setup_script.h"
 
 // The whole file. Throws BuildError "script:line: key: there is no <what>
-// '/full/path' ...", or that it is a folder or cannot be read.
+// '/full/path' ...", or that it is a folder, or that it or a folder on its
+// path cannot be read.
 Bytes ReadInputFile(const ScriptPath& file, const std::string& scriptName, const char* what);
 
-// The same for a file named on the command line (no script line).
-Bytes ReadNamedFile(const std::filesystem::path& path, const char* what);
+// The same for a file named on the command line (no script line); hint
+// follows the message when the file is missing or a folder.
+Bytes ReadNamedFile(const std::filesystem::path& path, const char* what,
+                    const std::string& hint = "");
 
 // The file's last write time as a FILETIME (100-ns intervals since
 // 1601-01-01 UTC). Throws BuildError as ReadInputFile.

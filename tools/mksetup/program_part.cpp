@@ -17,8 +17,7 @@ std::size_t PatchProgramPart(Bytes& program, const std::string& name) {
     throw BuildError(name + (text ? ": this is a text file, perhaps the setup script, not the "
                                     "setup program"
                                   : ": this is not a Windows program (it does not begin with MZ)") +
-                     "; the order is mksetup SCRIPT.ini PROGRAM.exe OUTPUT.exe, and PROGRAM.exe "
-                     "is the bare setup program (setup.exe)");
+                     "; " + ArgumentOrder + ProgramArgument);
   }
   const uint8_t pattern[6] = {PatchAreaTag[0],    PatchAreaTag[1],    PatchAreaMarker[0],
                               PatchAreaMarker[1], PatchAreaMarker[2], PatchAreaMarker[3]};
@@ -43,7 +42,8 @@ std::size_t PatchProgramPart(Bytes& program, const std::string& name) {
   view.U32(area + PatchAreaOffsetField, &existing);
   if (existing != 0)
     throw BuildError(name + ": already carries setup data (its SetupDataOffset is " +
-                     std::to_string(existing) + "); give the bare setup program");
+                     std::to_string(existing) + "), as a setup file that mksetup built does; " +
+                     ArgumentOrder + ProgramArgument);
   if (program.size() > UINT32_MAX)
     throw BuildError(name + ": the program part must be smaller than 4 GB");
   SetU32(program, area + PatchAreaOffsetField, uint32_t(program.size()));

@@ -19,20 +19,19 @@ std::string Unquote(const std::string& value) {
   return value;
 }
 
-// The lines of the text without their line ends (LF or CR LF); a UTF-8
-// byte-order mark at the start is dropped.
+// The lines of the text without their line ends: LF, CR LF, or CR alone
+// (old Macintosh editors), also mixed; a UTF-8 byte-order mark at the
+// start is dropped. No byte of a double-byte character is a CR or an LF.
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
   while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
+    std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+    lines.push_back(text.substr(start, end - start));
     if (end == text.size()) break;
-    start = end + 1;
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
   return lines;
 }

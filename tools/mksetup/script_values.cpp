@@ -137,7 +137,7 @@ bool ParseEscapedText(const std::string& text, std::string* out, std::string* er
 std::optional<uint32_t> ParseColor(const std::string& text) {
   std::size_t first = text.find(',');
   if (first == std::string::npos) {
-    std::optional<uint64_t> value = ParseUnsigned(text, 0xFFFFFFFF);
+    std::optional<uint64_t> value = ParseUnsigned(text, 0xFFFFFF);
     if (!value) return std::nullopt;
     return uint32_t(*value);
   }

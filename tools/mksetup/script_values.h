@@ -31,7 +31,8 @@ std::string ChoiceNames(const std::vector<std::pair<const char*, int>>& table);
 bool ParseEscapedText(const std::string& text, std::string* out, std::string* error,
                       uint32_t codePage = 0);
 
-// A COLORREF (0x00BBGGRR): "R,G,B" with each part 0 to 255, or a number.
+// A COLORREF (0x00BBGGRR): "R,G,B" with each part 0 to 255, or a number
+// up to 0xFFFFFF (a higher byte would make it a palette colour).
 std::optional<uint32_t> ParseColor(const std::string& text);
 
 // A file version "a.b.c.d" (one to four parts, each 0 to 65535, missing

@@ -232,7 +232,8 @@ void ReadTextStyleSection(const ScriptReader& r, const ScriptSection& s, SetupSc
       std::optional<uint32_t> value = ParseColor(e.value);
       if (!value)
         r.Fail(e.line, "bad colour '" + e.value + "' for " + e.key +
-                           " (expected R,G,B or a COLORREF number 0x00BBGGRR)");
+                           " (expected R,G,B, each 0 to 255, or a COLORREF number 0x00BBGGRR, 0 to "
+                           "0xFFFFFF)");
       field = *value;
     };
   };
@@ -249,7 +250,7 @@ void ReadTextStyleSection(const ScriptReader& r, const ScriptSection& s, SetupSc
       {"Width", number(t.width)},
       {"Escapement", number(t.escapement)},
       {"Orientation", number(t.orientation)},
-      {"Weight", number(t.weight)},
+      {"Weight", [&](const ScriptEntry& e) { t.weight = int32_t(r.Signed(e, 0, 1000)); }},
       {"Italic", byte(t.italic)},
       {"Underline", byte(t.underline)},
       {"StrikeOut", byte(t.strikeOut)},
@@ -474,8 +475,8 @@ void CheckScript(const ScriptReader& r, const ScriptDocument& document, SetupScr
 SetupScript ParseSetupScript(const std::string& text, const std::string& fileName,
                              const fs::path& baseDir) {
   if (text.compare(0, 2, "MZ") == 0)
-    throw BuildError(fileName + ": this is a Windows program, not a setup script; the order is "
-                                "mksetup SCRIPT.ini PROGRAM.exe OUTPUT.exe");
+    throw BuildError(fileName + ": this is a Windows program, not a setup script; " +
+                     ArgumentOrder);
   ScriptEncoding encoding = DetectScriptEncoding(text, fileName);
   ScriptDocument document = ParseScriptText(text, fileName);
   ScriptReader r(fileName, baseDir, ReadCodePage(document), encoding);

@@ -3,6 +3,7 @@
 // key and what to do. Each row: a small script (and files), and the exact
 // message.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdio>
@@ -352,6 +353,165 @@ TEST(BuildErrors, AcceptedDirectivesAreThoseTheProgramFillsCompletely) {
       if (accepted) EXPECT_EQ(expected, shown);
     }
   }
+}
+
+// Scripts from any editor: lines end in LF, CR LF or CR alone, also mixed.
+// A script with CR alone was read as one line and refused as empty.
+TEST(BuildErrors, LinesMayEndInLfCrLfOrCrAlone) {
+  ScratchDir dir;
+  dir.Write("program.exe", FakeProgram(2000, 300));
+  dir.Write("app.exe", TextBytes(300));
+  WriteTemplates(dir);
+  const std::string script = Completed(
+      "; Example\n[Setup]\nTemplates=templates.res\nDefaultDir=C:\\App\n\n[File:app]\n"
+      "Source=app.exe\n");
+  std::string errors;
+  ASSERT_EQ(0, BuildInDir(dir, script, &errors)) << errors;
+  const Bytes lf = ReadBytes(dir / "setup.exe");
+  for (const char* end : {"\r\n", "\r", "mixed"}) {
+    SCOPED_TRACE(end == std::string("\r") ? "CR" : end);
+    std::string text;
+    int line = 0;
+    for (char c : script) {
+      if (c != '\n') text += c;
+      else if (end != std::string("mixed")) text += end;
+      else text += (++line % 3 == 0 ? "\n" : line % 3 == 1 ? "\r" : "\r\n");
+    }
+    EXPECT_EQ(0, BuildInDir(dir, text, &errors)) << errors;
+    EXPECT_EQ(lf, ReadBytes(dir / "setup.exe"));
+  }
+  EXPECT_EQ(1, BuildInDir(dir, "[Setup]\rDirEditable=yes\rFullScreen=maybe\r", &errors));
+  EXPECT_EQ("mksetup: error: " + (dir / "setup.ini").string() +
+                ":3: bad value 'maybe' for FullScreen (expected yes or no)\n",
+            errors);
+}
+
+struct RefusedRun {
+  const char* what;
+  std::string script;  // completed with what a setup needs
+  std::vector<std::string> arguments;  // names in the scratch directory
+  std::string expected;  // after "mksetup: error: "; {dir} is the scratch directory
+};
+
+// Runs each case in dir, as a user without root's rights when asked.
+void ExpectRefusedRuns(const ScratchDir& dir, const std::vector<RefusedRun>& runs,
+                       bool unprivileged = false) {
+  for (const RefusedRun& run : runs) {
+    SCOPED_TRACE(run.what);
+    dir.Write("setup.ini", Completed(run.script));
+    std::vector<std::string> arguments;
+    for (const std::string& name : run.arguments) arguments.push_back((dir / name).string());
+    std::string errors;
+    EXPECT_EQ(1, unprivileged ? RunToolUnprivileged(arguments, &errors) : RunTool(arguments, &errors));
+    EXPECT_EQ("mksetup: error: " + Replaced(run.expected, "{dir}", dir.path().string()) + "\n",
+              errors);
+  }
+}
+
+// Each of these was taken, or refused with a message that said something
+// else: a missing output folder was one that cannot be written to, the
+// program and the output in each other's place made "cannot read the setup
+// program".
+TEST(BuildErrors, ValuesOutOfRangeAndFilesInTheWrongPlaceAreNamed) {
+  ScratchDir dir;
+  dir.Write("program.exe", FakeProgram(2000, 300));
+  dir.Write("art/frame.bmp", MakeBmp(4, 4, 24));
+  WriteTemplates(dir);
+  Bytes built = FakeProgram(2000, 300);
+  built[306] = 0xD0, built[307] = 0x07;  // the SetupDataOffset that mksetup writes: 2000
+  dir.Write("built.exe", built);
+  ASSERT_EQ(0, mkfifo((dir / "pipe").c_str(), 0644));
+  const std::vector<std::string> usual = {"setup.ini", "program.exe", "setup.exe"};
+  const std::string colour =
+      " (expected R,G,B, each 0 to 255, or a COLORREF number 0x00BBGGRR, 0 to 0xFFFFFF)";
+  ExpectRefusedRuns(
+      dir,
+      {
+          {"a weight above 1000", "[TextStyle]\nWeight=1001\n", usual,
+           "{dir}/setup.ini:2: bad number '1001' for Weight (expected 0 to 1000)"},
+          {"a negative weight", "[TextStyle]\nWeight=-400\n", usual,
+           "{dir}/setup.ini:2: bad number '-400' for Weight (expected 0 to 1000)"},
+          {"a shadow colour above 0xFFFFFF", "[TextStyle]\nShadowColor=0x1000000\n", usual,
+           "{dir}/setup.ini:2: bad colour '0x1000000' for ShadowColor" + colour},
+          {"a text colour with a palette byte", "[TextStyle]\nTextColor=0x02FFFFFF\n", usual,
+           "{dir}/setup.ini:2: bad colour '0x02FFFFFF' for TextColor" + colour},
+          {"a source that is no file", "[File:app]\nSource=pipe\n", usual,
+           "{dir}/setup.ini:2: [File:app] Source: cannot read the source file '{dir}/pipe' (not a "
+           "regular file)"},
+          {"the output's folder does not exist", "", {"setup.ini", "program.exe", "out/setup.exe"},
+           "{dir}/out/setup.exe: there is no folder '{dir}/out' to write it in; make the folder "
+           "first, or name another output"},
+          {"the output's folder is a file", "", {"setup.ini", "program.exe", "program.exe/setup.exe"},
+           "{dir}/program.exe/setup.exe: '{dir}/program.exe' is a file, not a folder to write the "
+           "output in"},
+          {"SCRIPT OUTPUT PROGRAM", "", {"setup.ini", "setup.exe", "program.exe"},
+           "{dir}/setup.exe: there is no such file to read as the setup program; " + Order +
+               ", and PROGRAM.exe is the bare setup program (setup.exe)"},
+          {"SCRIPT OUTPUT PROGRAM after a build", "", {"setup.ini", "built.exe", "program.exe"},
+           "{dir}/built.exe: already carries setup data (its SetupDataOffset is 2000), as a setup "
+           "file that mksetup built does; " + Order +
+               ", and PROGRAM.exe is the bare setup program (setup.exe)"},
+          {"a folder for the program", "", {"setup.ini", "art", "setup.exe"},
+           "{dir}/art: this is a folder, not the setup program; " + Order +
+               ", and PROGRAM.exe is the bare setup program (setup.exe)"},
+      });
+  EXPECT_EQ(0, BuildInDir(dir, Completed("[TextStyle]\nWeight=1000\nShadowColor=0xFFFFFF\n"
+                                         "TextColor=255,255,255\n")));
+  EXPECT_EQ(0, BuildInDir(dir, Completed("[TextStyle]\nWeight=0\n")));
+}
+
+// Files that are there but may not be read, and a folder that may not be
+// written to. Root reads and writes whatever the permissions say, so a run
+// as root makes these builds as the user nobody.
+TEST(BuildErrors, FilesThatCannotBeReadOrWrittenAreSaidToBeSo) {
+  namespace fs = std::filesystem;
+  ScratchDir dir;
+  dir.Write("program.exe", FakeProgram(2000, 300));
+  dir.Write("locked/app.exe", TextBytes(300));
+  dir.Write("secret.exe", TextBytes(300));
+  WriteTemplates(dir);
+  fs::create_directories(dir / "out");
+  fs::create_directories(dir / "readonly");
+  const fs::perms readable = fs::perms::owner_all | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec;
+  fs::permissions(dir.path(), readable);
+  fs::permissions(dir / "out", fs::perms::all);
+  fs::permissions(dir / "readonly", fs::perms::owner_read | fs::perms::owner_exec |
+                                        fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir / "locked", fs::perms::none);
+  fs::permissions(dir / "secret.exe", fs::perms::none);
+  // The scratch directory is removed with what it holds.
+  struct Restore {
+    const ScratchDir& dir;
+    ~Restore() {
+      for (const char* name : {"locked", "secret.exe", "readonly"})
+        std::filesystem::permissions(dir / name, std::filesystem::perms::owner_all);
+    }
+  } restore{dir};
+
+  std::string errors;
+  ASSERT_NE(-1, RunToolUnprivileged({"--help"}, &errors))
+      << "this test runs as root and cannot give up root to run as the user nobody";
+  ExpectRefusedRuns(
+      dir,
+      {
+          {"a source in a folder that cannot be read", "[File:app]\nSource=locked/app.exe\n",
+           {"setup.ini", "program.exe", "out/setup.exe"},
+           "{dir}/setup.ini:2: [File:app] Source: cannot read the source file "
+           "'{dir}/locked/app.exe': the folder '{dir}/locked' on its path cannot be read "
+           "(Permission denied); allow reading it"},
+          {"a source that cannot be read", "[File:app]\nSource=secret.exe\n",
+           {"setup.ini", "program.exe", "out/setup.exe"},
+           "{dir}/setup.ini:2: [File:app] Source: cannot read the source file '{dir}/secret.exe' "
+           "(Permission denied)"},
+          {"an output folder that cannot be written to", "", {"setup.ini", "program.exe",
+           "readonly/setup.exe"},
+           "{dir}/readonly/setup.exe: cannot create a file in its folder '{dir}/readonly' "
+           "(Permission denied); choose a folder that you may write to"},
+      },
+      true);
 }
 
 }  // namespace

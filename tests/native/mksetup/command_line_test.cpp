@@ -89,6 +89,23 @@ TEST_F(CommandLineTest, BadCommandLinesExitWith2AndShowTheUsage) {
   EXPECT_NE(std::string::npos, out.str().find("--volume-size BYTES"));
 }
 
+// The messages of bad command lines, each followed by the usage.
+TEST_F(CommandLineTest, BadCommandLinesSayWhatIsWrong) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--volume-size", "3K", "a.ini", "b.exe", "c.exe", "--volume-size=5K"},
+       "--volume-size is given twice ('3K' and '5K'); give it once"},
+      {{"--volume-size=1M", "--volume-size", "1M", "a.ini", "b.exe", "c.exe"},
+       "--volume-size is given twice ('1M' and '1M'); give it once"},
+      {{"--volume-size=12x", "a.ini", "b.exe", "c.exe"}, "bad volume size '12x'"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(message);
+    std::ostringstream out, err;
+    EXPECT_EQ(2, RunMkSetup(args, out, err));
+    EXPECT_EQ("mksetup: " + message + "\n" + MkSetupUsage, err.str());
+  }
+}
+
 TEST_F(CommandLineTest, VolumeSizeTakesKAndMSuffixes) {
   dir.Write("big.bin", NoiseBytes(3000, 9));
   ASSERT_EQ(0, Build("[File:a]\nSource=big.bin\n", "program.exe", {"--volume-size", "3K"})) << errors;
@@ -162,7 +179,7 @@ TEST_F(CommandLineTest, FailedBuildsNameThePlaceAndLeaveNoOutput) {
       {"no patch area", "", "no-area.exe", {}, "no-area.exe: no patch area"},
       {"two patch areas", "", "two-areas.exe", {}, "two-areas.exe: the patch area's tag and marker occur 2 times"},
       {"already a setup file", "", "finished.exe", {}, "finished.exe: already carries setup data"},
-      {"missing program", "", "none.exe", {}, "none.exe: cannot read the setup program"},
+      {"missing program", "", "none.exe", {}, "none.exe: there is no such file to read as the setup program"},
       {"volume too small", "[File:a]\nSource=files/a.txt\n", "program.exe", {"--volume-size", "2000"},
        "volume size 2000 is too small"},
       {"volumes too small to read across", "[File:a]\nSource=big.bin\n", "program.exe",
@@ -205,7 +222,7 @@ TEST_F(CommandLineTest, AMissingScriptOrOutputDirectoryIsAnError) {
   EXPECT_EQ(1, RunTool({(dir / "setup.ini").string(), (dir / "program.exe").string(),
                         (dir / "sub" / "out.exe").string()},
                        &errors));
-  EXPECT_NE(std::string::npos, errors.find("out.exe: cannot create")) << errors;
+  EXPECT_NE(std::string::npos, errors.find("out.exe: there is no folder")) << errors;
   EXPECT_FALSE(fs::exists(dir / "sub"));
 }
 

@@ -43,7 +43,9 @@ TEST(ScriptValues, FlagsColoursVersions) {
   EXPECT_EQ(0x00332211u, ParseColor("0x11,0x22,0x33"));
   EXPECT_EQ(0x00FF0080u, ParseColor("128, 0, 255"));
   EXPECT_EQ(0x00123456u, ParseColor("0x123456"));
-  for (const char* bad : {"256,0,0", "1,2", "1,2,3,4", "red", ""}) EXPECT_FALSE(ParseColor(bad)) << bad;
+  EXPECT_EQ(0x00FFFFFFu, ParseColor("0xFFFFFF"));
+  for (const char* bad : {"256,0,0", "1,2", "1,2,3,4", "red", "", "0x1000000", "0x01000000"})
+    EXPECT_FALSE(ParseColor(bad)) << bad;
 
   using V = std::pair<uint32_t, uint32_t>;
   EXPECT_EQ(V(0x00010002, 0x00030004), ParseVersion("1.2.3.4"));

@@ -2,6 +2,10 @@
 
 #include "mksetup/command_line.h"
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -243,6 +247,36 @@ int RunTool(const std::vector<std::string>& arguments, std::string* err) {
   int code = RunMkSetup(arguments, out, errors);
   if (err != nullptr) *err = errors.str();
   return code;
+}
+
+int RunToolUnprivileged(const std::vector<std::string>& arguments, std::string* err) {
+  if (geteuid() != 0) return RunTool(arguments, err);
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return -1;
+  pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    const uid_t nobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(255);
+    std::string errors;
+    int code = RunTool(arguments, &errors);
+    for (std::size_t at = 0; at < errors.size();) {
+      ssize_t written = write(pipeEnds[1], errors.data() + at, errors.size() - at);
+      if (written <= 0) break;
+      at += std::size_t(written);
+    }
+    _exit(code);
+  }
+  close(pipeEnds[1]);
+  std::string errors;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) errors.append(buffer, std::size_t(got));
+  close(pipeEnds[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  if (err != nullptr) *err = errors;
+  return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
 }
 
 int BuildInDir(const ScratchDir& dir, const std::string& script, std::string* err) {

@@ -106,6 +106,11 @@ std::string ReadmeExample();
 // what it printed to its error stream in *err (may be null).
 int RunTool(const std::vector<std::string>& arguments, std::string* err = nullptr);
 
+// RunTool as a user without root's rights when this process is root's (root
+// reads and writes whatever the permissions say): in a child process that
+// becomes the user nobody (65534). -1 when the child cannot give up root.
+int RunToolUnprivileged(const std::vector<std::string>& arguments, std::string* err = nullptr);
+
 // Writes the script as setup.ini in dir and builds setup.exe there from
 // dir's program.exe with RunTool.
 int BuildInDir(const ScratchDir& dir, const std::string& script, std::string* err = nullptr);

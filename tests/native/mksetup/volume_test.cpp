@@ -114,7 +114,7 @@ TEST(AtomicOutput, ADirectoryThatDoesNotExistIsAClearError) {
     set.Add(dir / "missing" / "setup.exe");
     ADD_FAILURE() << "created";
   } catch (const BuildError& e) {
-    EXPECT_NE(std::string::npos, std::string(e.what()).find("setup.exe: cannot create")) << e.what();
+    EXPECT_NE(std::string::npos, std::string(e.what()).find("setup.exe: there is no folder")) << e.what();
   }
   EXPECT_TRUE(dir.Names().empty());
 }
