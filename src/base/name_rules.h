@@ -45,6 +45,10 @@ enum NameRules : unsigned {
 };
 
 struct NameCheck {
+  // Built by a constructor rather than as an aggregate: GCC keeps the
+  // constant aggregates that it copies into a returned NameCheck in writable
+  // data, the setup program's only initialised writable data otherwise.
+  constexpr NameCheck(NameProblem p, std::size_t a, std::size_t l) : problem(p), at(a), length(l) {}
   NameProblem problem;
   std::size_t at;      // offset of the part or character at fault
   std::size_t length;  // its length in bytes
