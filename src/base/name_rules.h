@@ -46,6 +46,11 @@ enum NameRules : unsigned {
 };
 
 struct NameCheck {
+  // Built by a constructor rather than as an aggregate: GCC keeps the
+  // constant aggregates that it copies into a returned NameCheck in writable
+  // data, which the setup program has none of (process_entry.ld).
+  NameCheck() = default;
+  constexpr NameCheck(NameProblem p, std::size_t a, std::size_t l) : problem(p), at(a), length(l) {}
   NameProblem problem;
   std::size_t at;      // offset of the part or character at fault
   std::size_t length;  // its length in bytes

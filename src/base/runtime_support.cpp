@@ -16,3 +16,8 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 void operator delete(void* block) noexcept { FreeBlock(block); }
 
 void operator delete(void* block, std::size_t) noexcept { FreeBlock(block); }
+
+// The tag of new (std::nothrow). libstdc++ defines it beside the new-handler
+// (new_handler.o), whose pointer would be the program's only initialised
+// writable data outside its own: a section of 512 bytes in the file.
+const std::nothrow_t std::nothrow{};

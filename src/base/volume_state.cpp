@@ -1,6 +1,6 @@
 #include "base/volume_state.h"
 
-FileHandle VolumeHandle = InvalidFile;
+NonZeroStart<FileHandle, UINTPTR_MAX> VolumeHandle;  // InvalidFile
 int32_t VolumeNumber;
 uint32_t VolumeDataSize;
 uint32_t VolumeBytesLeft;

@@ -8,8 +8,10 @@
 #include <cstdint>
 
 #include "base/file_io.h"
+#include "base/nonzero_start.h"
 
-extern FileHandle VolumeHandle;   // the open volume; InvalidFile = none
+// The open volume; InvalidFile (all one bits) = none, as it starts.
+extern NonZeroStart<FileHandle, UINTPTR_MAX> VolumeHandle;
 extern int32_t VolumeNumber;      // 0 = the setup file
 extern uint32_t VolumeDataSize;   // the size word of the current volume
 extern uint32_t VolumeBytesLeft;  // its data bytes not read yet

@@ -3,7 +3,7 @@
 uint32_t SetupDataOffset;
 uint32_t SetupIntegrityValue;
 uint32_t SetupFlags;
-uint16_t SetupStartPage = 0xFFFF;
+NonZeroStart<uint16_t, 0xFFFF> SetupStartPage;  // the whole wizard
 
 uint8_t* FramePicture;
 uint32_t FramePictureSize;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/nonzero_start.h"
 #include "package/file_list.h"
 
 constexpr int StringGroupCount = 9;
@@ -20,7 +21,7 @@ extern uint32_t SetupIntegrityValue;
 extern uint32_t SetupFlags;
 // The start page (the name StartPage belongs to the GDI function).
 // (StartPage is taken by the GDI function of that name.)
-extern uint16_t SetupStartPage;  // 0xFFFF: the whole wizard
+extern NonZeroStart<uint16_t, 0xFFFF> SetupStartPage;  // 0xFFFF: the whole wizard
 
 // Pictures (whole BMP images), texts and the text style, with the size of
 // each loaded body; texts always end with a terminator inside their block.

@@ -24,7 +24,7 @@
 #include "wizard/page_framework.h"
 #include "wizard/restart_windows.h"
 
-int32_t RunProgramChecked = 1;
+NonZeroStart<int32_t, 1> RunProgramChecked;  // 1
 
 namespace {
 

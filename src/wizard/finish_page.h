@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "base/nonzero_start.h"
+
 // The finish page's run-program check box: 1 until the user clears it, so
 // a box that is never shown leaves the start of the installed program on.
 // Read after the wizard (StartProgramAfterInstallation).
-extern int32_t RunProgramChecked;
+extern NonZeroStart<int32_t, 1> RunProgramChecked;
 
 // Finish page controls (template 6) besides the texts 1000 to 1003.
 enum FinishControl : int {

@@ -17,3 +17,9 @@ INSERT BEFORE .text;
    start-up code defines atexit.) */
 ASSERT(__DTOR_LIST__ - __CTOR_LIST__ == 8,
        "the setup program has a global constructor, but nothing runs it (see process_entry.cpp)")
+
+/* No initialised writable data: its section (.data) would take 512 bytes of
+   the file for a few words. A variable that starts as other than zero is
+   made const, or kept so that it starts as zero (base/nonzero_start.h). */
+ASSERT(__data_end__ == __data_start__,
+       "the setup program has initialised writable data (.data): make it const, or let it start as zero (see docs/performance.md)")
