@@ -106,9 +106,9 @@ TEST(BuildOpenCommand, QuotesAProgramPathWithDoubleByteCharacters) {
   for (unsigned codePage : {932u, 1252u}) {
     SetAnsiCodePage(codePage);
     int result = 0;
-    EXPECT_EQ("\"C:\\Program Files\\\x95\x5C \x83\x65\\viewer.exe\"  \"C:\\\x95\x5C.txt\"",
-              Built("C:\\Program Files\\\x95\x5C \x83\x65\\viewer.exe %1", "C:\\\x95\x5C.txt",
-                    &result))
+    EXPECT_EQ(
+        "\"C:\\Program Files\\\x95\x5C \x83\x65\\viewer.exe\"  \"C:\\\x95\x5C.txt\"",
+        Built("C:\\Program Files\\\x95\x5C \x83\x65\\viewer.exe %1", "C:\\\x95\x5C.txt", &result))
         << codePage;
     EXPECT_EQ(1, result) << codePage;
   }

@@ -558,8 +558,9 @@ TEST(EntryCommands, PrivateFolderIsNewAndTheOwnersAlone) {
   ASSERT_EQ(acl->AceCount, 2);
   // Wine keeps no access list of a folder: it makes one up from the Unix
   // mode, for the system account and the folder's Unix owner (read as the
-  // token's user), whatever list the folder was made with. There the entries' SIDs say nothing (the test
-  // above shows the owner that the list is made for).
+  // token's user), whatever list the folder was made with. There the
+  // entries' SIDs say nothing (the test above shows the owner that the list
+  // is made for).
   const bool listKept = !RunningUnderWine();
   // In either order (Wine lists the system account first).
   PSID expected[] = {ownerSid, systemSid};

@@ -24,8 +24,8 @@ namespace openrecorder {
 class Recorder {
  public:
   explicit Recorder(const std::string& directory, const std::string& name = "") {
-    name_ = !name.empty() ? name
-                          : "open recorder " + std::to_string(GetCurrentProcessId()) + ".exe";
+    name_ =
+        !name.empty() ? name : "open recorder " + std::to_string(GetCurrentProcessId()) + ".exe";
     path_ = directory + "\\" + name_;
     ok_ = CopyFileA((testsupport::OwnDirectory() + "\\open_recorder.exe").c_str(), path_.c_str(),
                     FALSE) != 0;
