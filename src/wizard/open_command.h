@@ -31,9 +31,10 @@ constexpr std::size_t OpenCommandSize = 2 * RegistryValueSize + 4;
 // a quote follows it there.
 // Returns 0, with an empty command, when the target holds a double quote
 // (it could end its quotes and add arguments of its own), when the end of
-// an unquoted program path cannot be told (a blank follows its first word,
-// then more text, and no word ends in ".exe": the command is not run), or
-// when the result does not fit the capacity.
+// an unquoted program path cannot be told (its first word is followed by
+// blanks and then by text that does not begin with a quote, and no word
+// ends in ".exe": the command is not run), or when the result does not fit
+// the capacity.
 int BuildOpenCommand(char* command, std::size_t capacity, const char* registered,
                      const char* target);
 
