@@ -16,12 +16,17 @@ DllSearch DllSearchMode = DllSearchUnchanged;
 // calls bring in: common controls and themes (seen loaded by the system's
 // user32 and comdlg32 when the wizard runs under load tracing), version
 // services, rich edit for dialog templates that hold one, the shell's
-// folder helper and OLE automation.
+// folder helper, OLE automation, the shell's link helper (saving shortcuts),
+// the network provider router (the old-style file dialog's drive list), the
+// sharing, offline-files and server-service clients (the shell on Windows
+// 7) and the security support providers. A name the running system lacks
+// is passed over.
 const char PreloadedDllNames[] =
     "uxtheme.dll\0dwmapi.dll\0comctl32.dll\0riched20.dll\0riched32.dll\0"
     "shfolder.dll\0oleaut32.dll\0version.dll\0userenv.dll\0profapi.dll\0"
     "setupapi.dll\0apphelp.dll\0propsys.dll\0cryptbase.dll\0oleacc.dll\0"
-    "comres.dll\0clbcatq.dll\0ntmarta.dll\0";
+    "comres.dll\0clbcatq.dll\0ntmarta.dll\0linkinfo.dll\0mpr.dll\0"
+    "ntshrui.dll\0cscapi.dll\0srvcli.dll\0secur32.dll\0sspicli.dll\0";
 
 namespace {
 

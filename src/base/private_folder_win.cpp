@@ -16,8 +16,6 @@ namespace {
 using GetTokenInformationFunction = BOOL(WINAPI*)(HANDLE, TOKEN_INFORMATION_CLASS, LPVOID,
                                                    DWORD, PDWORD);
 
-// The longest SID (revision, count, authority and 15 sub-authorities).
-constexpr DWORD LongestSidSize = 8 + 4 * 15;
 // The system account, S-1-5-18.
 const BYTE SystemSid[12] = {1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0};
 
@@ -42,36 +40,36 @@ BYTE* AppendFullAccess(BYTE* at, const BYTE* sid) {
   return at + 8 + sidSize;
 }
 
-// The process's user SID into sid (LongestSidSize bytes); false when the
-// token cannot be read.
-bool ReadUserSid(BYTE* sid) {
+}  // namespace
+
+int ReadTokenOwner(unsigned char* sid) {
   HMODULE advapi = GetModuleHandleA("ADVAPI32.DLL");
-  if (advapi == nullptr) return false;
+  if (advapi == nullptr) return 0;
   auto getInformation = reinterpret_cast<GetTokenInformationFunction>(
       reinterpret_cast<void*>(GetProcAddress(advapi, "GetTokenInformation")));
   HANDLE token = nullptr;
   if (getInformation == nullptr || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
-    return false;
-  DWORD buffer[(sizeof(TOKEN_USER) + LongestSidSize) / 4];
+    return 0;
+  DWORD buffer[(sizeof(TOKEN_OWNER) + LongestSidSize) / 4];
   DWORD needed = 0;
-  bool read = getInformation(token, TokenUser, buffer, sizeof buffer, &needed) != 0;
+  bool read = getInformation(token, TokenOwner, buffer, sizeof buffer, &needed) != 0;
   /* result not looked at */ CloseHandle(token);
-  if (!read) return false;
-  const BYTE* user = static_cast<const BYTE*>(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
-  if (user == nullptr || user[1] > 15) return false;
-  std::memcpy(sid, user, SidSize(user));
-  return true;
+  if (!read) return 0;
+  // TOKEN_OWNER is the pointer to the SID alone, copied out of the words.
+  const BYTE* owner = nullptr;
+  std::memcpy(&owner, buffer, sizeof owner);
+  if (owner == nullptr || owner[1] > 15) return 0;
+  std::memcpy(sid, owner, SidSize(owner));
+  return 1;
 }
-
-}  // namespace
 
 int CreatePrivateFolder(const char* path) {
   if (IsNtFamily == 0) return CreateDirectoryA(path, nullptr) ? 1 : 0;
-  BYTE user[LongestSidSize];
-  if (!ReadUserSid(user)) return 0;
+  BYTE owner[LongestSidSize];
+  if (!ReadTokenOwner(owner)) return 0;
   PrivateAccessList list = {};
   BYTE* start = reinterpret_cast<BYTE*>(list.words);
-  BYTE* end = AppendFullAccess(AppendFullAccess(start + sizeof(ACL), user), SystemSid);
+  BYTE* end = AppendFullAccess(AppendFullAccess(start + sizeof(ACL), owner), SystemSid);
   ACL header = {ACL_REVISION, 0, WORD(end - start), 2, 0};
   std::memcpy(start, &header, sizeof header);
   SECURITY_DESCRIPTOR descriptor = {};

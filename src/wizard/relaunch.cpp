@@ -44,19 +44,13 @@ bool CreateRelaunchFolder(char* folder) {
   return false;
 }
 
-// Creates the first free "_inst<n>.exe" in folder; its path stays in
-// TempFilePath. InvalidFile when the folder leaves no room for the name or
-// no name is free.
+// Creates the copy RelaunchCopyName in folder, which is new and empty; its
+// path stays in TempFilePath. InvalidFile when the folder leaves no room for
+// the name or the file cannot be created.
 FileHandle CreateTemporaryCopy(const char* folder) {
-  for (int n = 0; n < RelaunchNameCount; ++n) {
-    char name[16];
-    /* result not looked at */ wsprintfA(name, RelaunchNamePattern, n);
-    CopyPath(TempFilePath, folder);
-    if (!AppendPathName(TempFilePath, name)) return InvalidFile;
-    FileHandle copy = CreateNewFile(TempFilePath);
-    if (copy != InvalidFile) return copy;
-  }
-  return InvalidFile;
+  CopyPath(TempFilePath, folder);
+  if (!AppendPathName(TempFilePath, RelaunchCopyName)) return InvalidFile;
+  return CreateNewFile(TempFilePath);
 }
 
 // Copies the first length bytes of SetupFilePath into copy and closes it.

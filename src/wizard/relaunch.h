@@ -6,9 +6,8 @@
 
 #include <cstddef>
 
-// The name pattern of the temporary copies, and how many are tried.
-constexpr char RelaunchNamePattern[] = "_inst%d.exe";
-constexpr int RelaunchNameCount = 999;  // _inst0.exe to _inst998.exe
+// The name of the temporary copy in its new folder.
+constexpr char RelaunchCopyName[] = "_inst0.exe";
 // The name pattern of the folder that holds the copy, with a number that
 // cannot be foreseen, and how many numbers are tried.
 constexpr char RelaunchFolderPattern[] = "_inst%08X";
@@ -26,15 +25,15 @@ int BuildRelaunchCommand(char* command, std::size_t capacity, const char* copyPa
 
 // When the program was started from a removable drive: creates a new folder
 // "_inst<8 hex digits>" in the temporary directory (CreatePrivateFolder:
-// never one that exists already; on the NT family for the user alone),
-// copies the first SetupDataOffset bytes of SetupFilePath to a new file
-// "_inst<n>.exe" in it (the first name that does not exist yet), closes it
-// and starts it with the show command. On the NT family it then schedules
-// the copy's deletion and after it the folder's at the next restart. 1 when
-// the copy was started: the caller ends. 0 when the program goes on where
-// it is: not on a removable drive, no room for the names within 260 bytes,
-// no folder or no free name, a copy that could not be made whole or could
-// not be started (the copy and the folder are then deleted again).
+// never one that exists already; on the NT family for the token's owner
+// alone), copies the first SetupDataOffset bytes of SetupFilePath to a new
+// file RelaunchCopyName in it, closes it and starts it with the show
+// command. On the NT family it then schedules the copy's deletion and after
+// it the folder's at the next restart. 1 when the copy was started: the
+// caller ends. 0 when the program goes on where it is: not on a removable
+// drive, no room for the names within 260 bytes, no folder or no copy, a
+// copy that could not be made whole or could not be started (the copy and
+// the folder are then deleted again).
 int RelaunchFromTemporaryCopy(int showCommand);
 
 // Schedules the program's own file (module path in DestinationPath) for

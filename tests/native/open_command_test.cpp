@@ -64,6 +64,77 @@ TEST(BuildOpenCommand, PutsTheTargetInAsOneArgument) {
   }
 }
 
+// An unquoted program path with a blank goes into quotes: Windows would
+// otherwise start C:\Program.exe for "C:\Program Files\...". The path ends
+// at the first word ending in ".exe" in any case; without one, at the first
+// blank when only blanks or a quote follow it there.
+TEST(BuildOpenCommand, QuotesAnUnquotedProgramPathWithABlank) {
+  const CommandCase cases[] = {
+      {"quoted already", "\"C:\\Program Files\\App\\viewer.exe\" /open \"%1\"", "C:\\a.txt",
+       "\"C:\\Program Files\\App\\viewer.exe\" /open \"C:\\a.txt\""},
+      {"without a blank", "C:\\Apps\\viewer.exe /open %1", "C:\\a.txt",
+       "C:\\Apps\\viewer.exe /open  \"C:\\a.txt\""},
+      {"with blanks, then arguments", "C:\\Program Files\\My App\\viewer.exe /open %1 /x",
+       "C:\\a.txt", "\"C:\\Program Files\\My App\\viewer.exe\" /open  \"C:\\a.txt\""},
+      {"placeholder in quotes", "C:\\Program Files\\App\\viewer.exe \"%1\"", Document,
+       "\"C:\\Program Files\\App\\viewer.exe\" \"C:\\Program Files\\Example\\read me.txt\""},
+      {"extension in capitals", "C:\\PROGRAM FILES\\APP\\VIEWER.EXE %1", "C:\\a.txt",
+       "\"C:\\PROGRAM FILES\\APP\\VIEWER.EXE\"  \"C:\\a.txt\""},
+      {"no placeholder: the path ends the command", "C:\\Program Files\\App\\viewer.Exe",
+       "C:\\a.txt", "\"C:\\Program Files\\App\\viewer.Exe\" \"C:\\a.txt\""},
+      {"the placeholder right behind the path", "C:\\Program Files\\viewer.exe%1", "C:\\a.txt",
+       "\"C:\\Program Files\\viewer.exe\" \"C:\\a.txt\""},
+      {"\".exe\" not at a word's end", "C:\\Program Files\\a.exe.d\\b c\\viewer.exe %1",
+       "C:\\a.txt", "\"C:\\Program Files\\a.exe.d\\b c\\viewer.exe\"  \"C:\\a.txt\""},
+      {"without \".exe\": the first word and the placeholder", "C:\\WINDOWS\\notepad %1",
+       "C:\\a.txt", "C:\\WINDOWS\\notepad  \"C:\\a.txt\""},
+      {"without \".exe\": the first word and the placeholder in quotes",
+       "C:\\WINDOWS\\notepad  \"%1\"", "C:\\a.txt", "C:\\WINDOWS\\notepad  \"C:\\a.txt\""},
+      {"without \".exe\" or a blank", "notepad", "C:\\a.txt", "notepad \"C:\\a.txt\""},
+      {"\".exe\" too short to hold a path", ".exe %1", "C:\\a.txt", ".exe  \"C:\\a.txt\""},
+  };
+  for (const CommandCase& c : cases) {
+    int result = 0;
+    EXPECT_EQ(std::string(c.expected), Built(c.registered, c.target, &result)) << c.what;
+    EXPECT_EQ(1, result) << c.what;
+  }
+}
+
+// Under code page 932 a path with double-byte characters, one of them with
+// a backslash for its second byte, is quoted whole.
+TEST(BuildOpenCommand, QuotesAProgramPathWithDoubleByteCharacters) {
+  for (unsigned codePage : {932u, 1252u}) {
+    SetAnsiCodePage(codePage);
+    int result = 0;
+    EXPECT_EQ(
+        "\"C:\\Program Files\\\x95\x5C \x83\x65\\viewer.exe\"  \"C:\\\x95\x5C.txt\"",
+        Built("C:\\Program Files\\\x95\x5C \x83\x65\\viewer.exe %1", "C:\\\x95\x5C.txt", &result))
+        << codePage;
+    EXPECT_EQ(1, result) << codePage;
+  }
+  SetAnsiCodePage(1252);
+}
+
+// An unquoted command whose first word is followed by more than its
+// arguments' placeholder, with no word ending in ".exe": its program may be
+// a longer path with blanks, and guessing could start another program, so
+// nothing is built.
+TEST(BuildOpenCommand, RefusesAProgramPathWhoseEndCannotBeTold) {
+  const char* const commands[] = {
+      "C:\\Program Files\\App\\viewer %1",
+      "C:\\Program Files\\App\\viewer.com %1",
+      "C:\\Program Files\\App\\viewer.exe2 %1",
+      "C:\\WINDOWS\\notepad /p %1",
+      "C:\\Program Files\\App\\run %1 C:\\x.exe",  // ".exe" only behind the placeholder
+      "C:\\Program Files\\App\\viewer",
+  };
+  for (const char* registered : commands) {
+    int result = 1;
+    EXPECT_EQ("", Built(registered, "C:\\a.txt", &result)) << registered;
+    EXPECT_EQ(0, result) << registered;
+  }
+}
+
 TEST(BuildOpenCommand, RefusesATargetWithAQuote) {
   // "x" /evil "y" would come out as three arguments.
   for (const char* target : {"x\" /evil \"y", "\"", "C:\\a\"b.txt"}) {
@@ -74,13 +145,30 @@ TEST(BuildOpenCommand, RefusesATargetWithAQuote) {
 }
 
 TEST(BuildOpenCommand, LongestRegistryValueAndPathFitTheCommandBuffer) {
-  const std::string registered(RegistryValueSize - 1, 'r');
+  // A program path of 259 characters with a blank: it goes into quotes.
+  const std::string registered = "C:\\A B\\" + std::string(RegistryValueSize - 12, 'r') + ".exe";
+  ASSERT_EQ(RegistryValueSize - 1, registered.size());
   const std::string target(259, 't');
   int result = 0;
   std::string command = Built(registered.c_str(), target.c_str(), &result);
   EXPECT_EQ(1, result);
-  EXPECT_EQ(registered + " \"" + target + "\"", command);
+  EXPECT_EQ("\"" + registered + "\" \"" + target + "\"", command);
   EXPECT_EQ(OpenCommandSize - 1, command.size());
+}
+
+// The program path's two quotes count: the command fits a buffer of its
+// length and the terminator exactly, and one byte less is refused without
+// a byte written past the end.
+TEST(BuildOpenCommand, QuotedProgramPathAtTheBufferBoundary) {
+  const std::string expected = "\"C:\\A B\\v.exe\"  \"C:\\a.txt\"";
+  const std::size_t exact = expected.size() + 1;
+  std::unique_ptr<char[]> fits(new char[exact]);
+  EXPECT_EQ(1, BuildOpenCommand(fits.get(), exact, "C:\\A B\\v.exe %1", "C:\\a.txt"));
+  EXPECT_EQ(expected, fits.get());
+  std::unique_ptr<char[]> short_(new char[exact - 1]);
+  std::memset(short_.get(), 'x', exact - 1);
+  EXPECT_EQ(0, BuildOpenCommand(short_.get(), exact - 1, "C:\\A B\\v.exe %1", "C:\\a.txt"));
+  EXPECT_EQ('\0', short_[0]);
 }
 
 TEST(BuildOpenCommand, RefusesWhatDoesNotFitAndWritesNothingPastTheEnd) {

@@ -12,6 +12,7 @@
 #include <winioctl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -20,6 +21,7 @@
 #include "base/private_folder.h"
 #include "base/system_family.h"
 #include "support/setup_window.h"
+#include "support/windows_family.h"
 #include "support/wine_drive.h"
 #include "wizard/after_wizard.h"
 #include "wizard/relaunch.h"
@@ -364,6 +366,40 @@ TEST_F(EntryTest, RelaunchThatDoesNotStartLeavesNothingBehind) {
   DeleteFileA("A:\\BROKEN.EXE");
 }
 
+// Two relaunches from the floppy with the same temporary directory: the
+// first one's folder stays there (its copy and the folder go only at the
+// next restart), so the second relaunch makes a folder of another name and
+// still starts its copy rather than running from the disk.
+TEST_F(EntryTest, SecondRelaunchMakesAFolderOfAnotherName) {
+  ScopedFloppyDrive drive(Env("SETUP_ENTRY_FLOPPY"));
+  ASSERT_TRUE(drive.Defined());
+  SavedRegValue saved(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager",
+                      "PendingFileRenameOperations");
+  ScratchDir temp;
+  ScopedTempVariable variable(temp.Path());
+  std::vector<std::string> folders;
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE("relaunch " + std::to_string(run));
+    Started program(Quoted("A:\\SETUP.EXE"));
+    ASSERT_TRUE(program.Ok());
+    ASSERT_EQ(WaitForSingleObject(program.Process(), EndTimeout), WAIT_OBJECT_0)
+        << "no relaunch: the program runs from the disk";
+    DWORD code = 1;
+    GetExitCodeProcess(program.Process(), &code);
+    EXPECT_EQ(code, 0u);
+    HWND window = setupwindow::WaitForSetupWindow(nullptr, 0, WindowTimeout);
+    ASSERT_NE(window, nullptr) << "the copy shows no main window";
+    const std::vector<std::string> added = NewNames(temp.Path(), folders);
+    code = 1;
+    ASSERT_TRUE(CloseFromOutside(window, &code));
+    EXPECT_EQ(code, 0u);
+    ASSERT_EQ(added.size(), 1u) << "not one new folder";
+    EXPECT_TRUE(IsRelaunchFolderName(added[0])) << added[0];
+    EXPECT_EQ(DirectoryNames(temp / added[0]), std::vector<std::string>{"_inst0.exe"});
+    folders.push_back(added[0]);
+  }
+}
+
 // With /DEL the removable-disk test is not made: the program runs where it
 // is and makes no copy.
 TEST_F(EntryTest, RemovableDiskWithDelMakesNoCopy) {
@@ -426,7 +462,7 @@ TEST(EntryCommands, RelaunchCommandQuotesBothPaths) {
 
 // The relaunch folder's numbers differ from call to call, a folder that
 // exists is never taken again, and on the NT family the folder is the
-// user's and the system's alone.
+// token owner's and the system's alone.
 TEST(EntryCommands, UnforeseeableNumbersDiffer) {
   std::vector<uint32_t> numbers;
   for (uint32_t i = 0; i < 1000; ++i) numbers.push_back(UnforeseeableNumber(0));
@@ -458,7 +494,44 @@ void ReadAccessList(const std::string& path, std::vector<BYTE>& descriptor, ACL*
   ASSERT_NE(*acl, nullptr);
 }
 
-TEST(EntryCommands, PrivateFolderIsNewAndTheUsersAlone) {
+// The SID of the token's information of class kind (TokenUser or
+// TokenOwner), held in buffer.
+PSID TokenSid(TOKEN_INFORMATION_CLASS kind, std::vector<BYTE>& buffer) {
+  buffer.assign(256, 0);
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return nullptr;
+  DWORD needed = 0;
+  BOOL read = GetTokenInformation(token, kind, buffer.data(), DWORD(buffer.size()), &needed);
+  CloseHandle(token);
+  if (!read) return nullptr;
+  return kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                           : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
+}
+
+// The SID that the private folder grants is the token's owner, not its
+// user. Under Wine the owner is a group (the token's first group that may
+// own objects) and differs from the user, as the Administrators group does
+// in an elevated process on Windows.
+TEST(EntryCommands, PrivateFolderOwnerIsTheTokensOwner) {
+  DetectNtFamily();
+  if (IsNtFamily == 0) GTEST_SKIP() << "the 9x family has no tokens";
+  std::vector<BYTE> owner, user;
+  PSID ownerSid = TokenSid(TokenOwner, owner);
+  PSID userSid = TokenSid(TokenUser, user);
+  ASSERT_NE(ownerSid, nullptr);
+  ASSERT_NE(userSid, nullptr);
+  std::printf("the token's owner: %s, its user: %s\n", SidText(ownerSid).c_str(),
+              SidText(userSid).c_str());
+  BYTE read[LongestSidSize];
+  std::memset(read, 0xCC, sizeof read);
+  ASSERT_TRUE(ReadTokenOwner(read));
+  EXPECT_TRUE(EqualSid(read, ownerSid)) << SidText(read) << ", expected " << SidText(ownerSid);
+  if (!EqualSid(ownerSid, userSid)) {
+    EXPECT_FALSE(EqualSid(read, userSid)) << "the user's SID: " << SidText(read);
+  }
+}
+
+TEST(EntryCommands, PrivateFolderIsNewAndTheOwnersAlone) {
   DetectNtFamily();
   ScratchDir scratch;
   const std::string folder = scratch / "private";
@@ -466,25 +539,31 @@ TEST(EntryCommands, PrivateFolderIsNewAndTheUsersAlone) {
   EXPECT_FALSE(CreatePrivateFolder(folder.c_str())) << "an existing folder was taken";
   EXPECT_FALSE(CreatePrivateFolder(scratch.WriteFile("file", "x").c_str()));
   if (IsNtFamily == 0) return;
-  // Its access list: the process's user and the system account, each with
-  // full access inherited by what is made inside, nobody else.
+  // Its access list: the owner that the process's token names (the
+  // Administrators group in an elevated process, which the same user's
+  // unelevated processes lack) and the system account, each with full
+  // access inherited by what is made inside, nobody else.
   std::vector<BYTE> descriptor;
   ACL* acl = nullptr;
   ASSERT_NO_FATAL_FAILURE(ReadAccessList(folder, descriptor, &acl));
-  DWORD needed = 0;
-  HANDLE token = nullptr;
-  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
-  std::vector<BYTE> user(256);
-  ASSERT_TRUE(GetTokenInformation(token, TokenUser, user.data(), DWORD(user.size()), &needed));
-  CloseHandle(token);
-  PSID userSid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+  std::vector<BYTE> owner, user;
+  PSID ownerSid = TokenSid(TokenOwner, owner);
+  PSID userSid = TokenSid(TokenUser, user);
+  ASSERT_NE(ownerSid, nullptr);
+  ASSERT_NE(userSid, nullptr);
   SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
   PSID systemSid = nullptr;
   ASSERT_TRUE(AllocateAndInitializeSid(&nt, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0,
                                        &systemSid));
   ASSERT_EQ(acl->AceCount, 2);
+  // Wine keeps no access list of a folder: it makes one up from the Unix
+  // mode, for the system account and the folder's Unix owner (read as the
+  // token's user), whatever list the folder was made with. There the
+  // entries' SIDs say nothing (the test above shows the owner that the list
+  // is made for).
+  const bool listKept = !RunningUnderWine();
   // In either order (Wine lists the system account first).
-  PSID expected[] = {userSid, systemSid};
+  PSID expected[] = {ownerSid, systemSid};
   ACCESS_ALLOWED_ACE* first = nullptr;
   ASSERT_TRUE(GetAce(acl, 0, reinterpret_cast<void**>(&first)));
   if (EqualSid(&first->SidStart, systemSid)) std::swap(expected[0], expected[1]);
@@ -495,8 +574,14 @@ TEST(EntryCommands, PrivateFolderIsNewAndTheUsersAlone) {
     EXPECT_EQ(ace->Header.AceFlags & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE),
               OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE);
     EXPECT_EQ(ace->Mask & FILE_ALL_ACCESS, DWORD(FILE_ALL_ACCESS));
+    if (!listKept && expected[i] != systemSid) continue;
     EXPECT_TRUE(EqualSid(&ace->SidStart, expected[i])) << "entry " << i << ": " << SidText(&ace->SidStart)
                                                         << ", expected " << SidText(expected[i]);
+    // Where the owner is not the user (an elevated process), the user's
+    // own SID, which unelevated processes carry too, is given nothing.
+    if (!EqualSid(ownerSid, userSid)) {
+      EXPECT_FALSE(EqualSid(&ace->SidStart, userSid)) << "entry " << i << " is the user's";
+    }
   }
   FreeSid(systemSid);
 }

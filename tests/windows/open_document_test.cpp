@@ -174,6 +174,50 @@ TEST_F(OpenDocument, NothingRunsWithoutAUsableAssociation) {
   }
 }
 
+// The open command's program path unquoted, with a blank, in a folder
+// that holds a program named by the path's first word (as C:\Program.exe
+// would be for C:\Program Files\...): that program never runs. The path
+// that ends in ".exe" is put in quotes and its own program gets the target;
+// one whose end cannot be told runs nothing. The planted program would
+// write its record where its first argument, the rest of the path, names
+// it from the current directory.
+TEST_F(OpenDocument, AProgramNamedByThePathsFirstWordDoesNotRun) {
+  ASSERT_EQ(std::string::npos, dir_.Path().find(' ')) << dir_.Path();
+  for (const char* folder : {"Program Files", "Program Files\\App", "Files", "Files\\App"})
+    ASSERT_TRUE(CreateDirectoryA((dir_ / folder).c_str(), nullptr)) << folder;
+  openrecorder::Recorder viewer(dir_ / "Program Files\\App", "viewer.exe");
+  openrecorder::Recorder planted(dir_.Path(), "Program.exe");
+  ASSERT_TRUE(viewer.Ok());
+  ASSERT_TRUE(planted.Ok());
+  char previous[MAX_PATH] = "";
+  ASSERT_NE(0u, GetCurrentDirectoryA(sizeof previous, previous));
+  ASSERT_TRUE(SetCurrentDirectoryA(dir_.Path().c_str()));
+  const struct {
+    const char* program;  // under the folder "Program Files\App"
+    bool opens;
+  } cases[] = {{"viewer.exe", true}, {"VIEWER.EXE", true}, {"viewer", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    // A missing file in an existing folder: the shell cannot open it, the
+    // viewer writes its record there.
+    const std::string target = NextRecord();
+    RegisteredClass registered(Extension, FileClass,
+                               dir_ / ("Program Files\\App\\" + std::string(c.program) + " %1"));
+    ASSERT_TRUE(registered.Ok());
+    OpenWithAssociation(target.c_str(), Extension);
+    if (c.opens) {
+      EXPECT_TRUE(OpenedWith(target, {}));
+    } else {
+      EXPECT_FALSE(viewer.Started(target));
+    }
+    const std::string plantedRecord = dir_ / ("Files\\App\\" + std::string(c.program));
+    EXPECT_FALSE(planted.Started(plantedRecord)) << "the planted program ran";
+    EXPECT_TRUE(viewer.WaitUntilIdle());
+    EXPECT_TRUE(planted.WaitUntilIdle());
+  }
+  SetCurrentDirectoryA(previous);
+}
+
 // An existing file: the shell opens it through the same class, with the
 // command as it stands (its own arguments after the placeholder included).
 TEST_F(OpenDocument, AnExistingFileIsOpenedByTheShell) {

@@ -20,11 +20,12 @@ namespace openrecorder {
 // A copy of the recorder, built beside the test program, in a directory of
 // the test's (a path with a blank exercises the quoting of the command's own
 // program), named after the test process so that the recorders of tests
-// running at the same time are told apart.
+// running at the same time are told apart, or named name.
 class Recorder {
  public:
-  explicit Recorder(const std::string& directory) {
-    name_ = "open recorder " + std::to_string(GetCurrentProcessId()) + ".exe";
+  explicit Recorder(const std::string& directory, const std::string& name = "") {
+    name_ =
+        !name.empty() ? name : "open recorder " + std::to_string(GetCurrentProcessId()) + ".exe";
     path_ = directory + "\\" + name_;
     ok_ = CopyFileA((testsupport::OwnDirectory() + "\\open_recorder.exe").c_str(), path_.c_str(),
                     FALSE) != 0;

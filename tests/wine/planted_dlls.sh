@@ -9,8 +9,9 @@
 #      search: every planted DLL must run (the planting works);
 #   2. the same after RestrictDllSearch: all load, from the system
 #      directory, none of the planted ones runs;
-#   3. the preloaded DLLs (the probe's list) by bare name, first with the
-#      system's own search (every planted one runs), then after
+#   3. the preloaded DLLs (the probe's list) and those that system DLLs
+#      load for the program's own calls (by_own_calls) by bare name, first
+#      with the system's own search (every planted one runs), then after
 #      RestrictDllSearch has taken the path of the systems without
 #      SetDefaultDllDirectories (the probe makes its lookup fail): the
 #      preloaded modules are found, none of the planted ones runs;
@@ -42,6 +43,12 @@ here="$(cd "$(dirname "$0")" && pwd)"
 
 # Loaded by name after start-up, by the program or by system DLLs for it.
 run_time="version shfolder riched20 riched32 uxtheme comctl32 comdlg32 oleaut32"
+# Loaded by bare name by system DLLs for the program's own calls on systems
+# without the loader update (saving shortcuts, the old-style file dialog,
+# the shell on Windows 7, the security support providers): the preloading
+# must keep planted copies of these out too, whether the list holds them or
+# not. Wine lacks linkinfo, ntshrui and cscapi: they are passed over there.
+by_own_calls="linkinfo mpr ntshrui cscapi srvcli secur32 sspicli"
 # The DLLs that the program may import (docs/testing.md).
 system_only="kernel32 user32 gdi32 advapi32 shell32 ole32 comdlg32"
 
@@ -70,13 +77,21 @@ chmod -R a+rwX "$work"
 preloaded=$(wine_env "$(wine_loader)" "$work/probe.exe" list </dev/null 2>/dev/null | tr -d '\r' |
     tr '\n' ' ')
 [ -n "$preloaded" ] || { echo "the probe lists no preloaded DLLs"; exit 1; }
-for name in $static $run_time $wine_start_up $preloaded; do
+# The preloaded names and those loaded for the program's own calls, once each.
+preload_checked="$preloaded"
+for name in $by_own_calls; do
+    case " $preload_checked " in
+        *" $name "*) ;;
+        *) preload_checked="$preload_checked $name" ;;
+    esac
+done
+for name in $static $run_time $wine_start_up $preload_checked; do
     cp "$PLANTED" "$work/$name.dll"
 done
 # Native first for the setup file: every name planted but those that Wine's
 # own DLLs load before WinMain and the program's imports.
 setup_native=""
-for name in $run_time $preloaded; do
+for name in $run_time $preload_checked; do
     case " $wine_start_up $static $setup_native " in
         *" $name "*) ;;
         *) setup_native="$setup_native $name" ;;
@@ -127,10 +142,10 @@ expect_ran "the probe's own search" "$run_time"
 run "" "$run_time" "$work/probe.exe" restricted $run_time
 expect_ran "restricted search" ""
 
-run "" "$preloaded" "$work/probe.exe" open $preloaded
-expect_ran "the probe's own search, preloaded names" "$preloaded"
+run "" "$preload_checked" "$work/probe.exe" open $preload_checked
+expect_ran "the probe's own search, preloaded names" "$preload_checked"
 
-run "" "$preloaded" "$work/probe.exe" preloaded $preloaded
+run "" "$preload_checked" "$work/probe.exe" preloaded $preload_checked
 expect_ran "without SetDefaultDllDirectories" ""
 
 for mode in neighbour neighbour-preloaded; do
@@ -146,4 +161,5 @@ run "$static" "$setup_native" "$RUNNER" "$(winpath "$work/SETUP.EXE")"
 expect_ran "setup file beside planted DLLs" ""
 echo "no planted DLL ran: imports $(echo $static); native first for the probe: $run_time;"
 echo "preloaded without SetDefaultDllDirectories: $preloaded;"
+echo "checked there too: $by_own_calls;"
 echo "for the setup file:$setup_native"
