@@ -24,8 +24,8 @@ extern DllSearch DllSearchMode;
 
 // The DLLs that system DLLs load by bare name while the program runs, on
 // one system or another (themes, common controls, shell folders, rich edit,
-// the COM catalogue, crypto and profile helpers, ...): each name ended by a
-// NUL, the list by an empty name.
+// the COM catalogue, crypto and profile helpers, ...): each name without
+// its ".dll" and ended by a NUL, the list by an empty name.
 extern const char PreloadedDllNames[];
 
 // For the rest of the process, makes DLLs loaded by bare name come from the

@@ -22,11 +22,9 @@ DllSearch DllSearchMode = DllSearchUnchanged;
 // 7) and the security support providers. A name the running system lacks
 // is passed over.
 const char PreloadedDllNames[] =
-    "uxtheme.dll\0dwmapi.dll\0comctl32.dll\0riched20.dll\0riched32.dll\0"
-    "shfolder.dll\0oleaut32.dll\0version.dll\0userenv.dll\0profapi.dll\0"
-    "setupapi.dll\0apphelp.dll\0propsys.dll\0cryptbase.dll\0oleacc.dll\0"
-    "comres.dll\0clbcatq.dll\0ntmarta.dll\0linkinfo.dll\0mpr.dll\0"
-    "ntshrui.dll\0cscapi.dll\0srvcli.dll\0secur32.dll\0sspicli.dll\0";
+    "uxtheme\0dwmapi\0comctl32\0riched20\0riched32\0shfolder\0oleaut32\0version\0"
+    "userenv\0profapi\0setupapi\0apphelp\0propsys\0cryptbase\0oleacc\0comres\0"
+    "clbcatq\0ntmarta\0linkinfo\0mpr\0ntshrui\0cscapi\0srvcli\0secur32\0sspicli\0";
 
 namespace {
 
@@ -59,7 +57,7 @@ void PreloadSystemDlls() {
   UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   for (const char* name = PreloadedDllNames; *name != '\0'; name += lstrlenA(name) + 1) {
     path[length] = '\0';
-    if (AppendPathName(path, name))
+    if (AppendNameWithExtension(path, name, ".dll"))
       /* result not looked at: a missing DLL is none to plant */ LoadLibraryExA(
           path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   }

@@ -107,10 +107,13 @@ bool IsFullPath(const char* path) {
   return letter && path[1] == ':' && path[2] == '\\';
 }
 
-int AppendLinkName(char* path, const char* name) {
-  static const char LinkExtension[] = ".lnk";
-  if (CheckName(name, NameBareName).problem != NameGood) return 0;
-  if (!AppendPathName(path, name, PathBufferSize - (sizeof LinkExtension - 1))) return 0;
-  std::memcpy(path + std::strlen(path), LinkExtension, sizeof LinkExtension);
+int AppendNameWithExtension(char* path, const char* name, const char (&extension)[5]) {
+  if (!AppendPathName(path, name, PathBufferSize - (sizeof extension - 1))) return 0;
+  std::memcpy(path + std::strlen(path), extension, sizeof extension);
   return 1;
+}
+
+int AppendLinkName(char* path, const char* name) {
+  if (CheckName(name, NameBareName).problem != NameGood) return 0;
+  return AppendNameWithExtension(path, name, ".lnk");
 }

@@ -41,6 +41,11 @@ void StripBackslash(char* path);
 // (C:\), or a network name (\\server\share).
 bool IsFullPath(const char* path);
 
+// Appends a backslash as AppendBackslash adds it, then name and extension
+// (a dot and three characters, such as ".dll"). 0 when the result would pass
+// 259 characters: the path is then left as it was.
+int AppendNameWithExtension(char* path, const char* name, const char (&extension)[5]);
+
 // Appends a backslash as AppendBackslash adds it, then name and ".lnk": the
 // path of a shortcut file named name in the folder path. 0, with path left
 // as it was, when name is not one bare file name by the name rules

@@ -59,7 +59,7 @@ bool InSystemDirectory(const char* name) {
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "list") == 0) {
     for (const char* name = PreloadedDllNames; *name != '\0'; name += std::strlen(name) + 1)
-      std::printf("%.*s\n", int(std::strlen(name) - 4), name);  // without ".dll"
+      std::printf("%s\n", name);
     return 0;
   }
   if (argc < 3) return 3;
