@@ -56,6 +56,22 @@ std::string ProblemText(const std::string& name, NameCheck check, const std::str
   return "";
 }
 
+// Every '/' turned into '\': the program splits folders only at '\'.
+// '/' is never the second byte of a double-byte character.
+void UseBackslashes(std::string* name, uint32_t codePage) {
+  for (std::size_t at = 0; at < name->size(); at = NextCharacter(*name, at, codePage))
+    if ((*name)[at] == '/') (*name)[at] = '\\';
+}
+
+// The program takes an element as a folder macro only when it is the whole
+// macro; any other '#...#' at its start would be a folder of that name.
+bool IsUnknownMacro(const std::string& folder) {
+  if (folder.empty() || folder[0] != '#' || folder.find('#', 1) == std::string::npos) return false;
+  std::string lower;
+  for (char c : folder) lower += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+  return lower != "#start menu#" && lower != "#startup#";
+}
+
 }  // namespace
 
 std::string NormaliseDestination(std::string* name, uint8_t kind, uint32_t codePage) {
@@ -64,9 +80,7 @@ std::string NormaliseDestination(std::string* name, uint8_t kind, uint32_t codeP
       *name, CheckName(name->c_str(), rules, codePage), "the installation directory",
       "is in the fonts folder itself: a file name without a folder part ('\\' or '/')");
   if (!problem.empty() || kind != DestInstallDir) return problem;
-  // '/' is never the second byte of a double-byte character.
-  for (std::size_t at = 0; at < name->size(); at = NextCharacter(*name, at, codePage))
-    if ((*name)[at] == '/') (*name)[at] = '\\';
+  UseBackslashes(name, codePage);
   return "";
 }
 
@@ -76,6 +90,11 @@ std::string ShortcutFoldersProblem(const std::string& folders, uint32_t codePage
     std::size_t end = folders.find(';', start);
     if (end == std::string::npos) end = folders.size();
     std::string folder = folders.substr(start, end - start);
+    if (IsUnknownMacro(folder))
+      return "has the folder " + Quoted(folder) +
+             ", which is not a folder macro that the setup knows: it would make a folder of "
+             "that name under Programs; use #Start Menu# or #Startup#, each alone between the "
+             "';'";
     if (!folder.empty()) {
       NameCheck check = CheckName(folder.c_str(), NameRelativePath | NameNoTrailingDotOrBlank, codePage);
       if (check.problem != NameGood)
@@ -85,6 +104,12 @@ std::string ShortcutFoldersProblem(const std::string& folders, uint32_t codePage
     start = end + 1;
   }
   return "";
+}
+
+std::string NormaliseShortcutFolders(std::string* folders, uint32_t codePage) {
+  std::string problem = ShortcutFoldersProblem(*folders, codePage);
+  if (problem.empty()) UseBackslashes(folders, codePage);
+  return problem;
 }
 
 std::string ShortcutNameProblem(const std::string& name, uint32_t codePage) {

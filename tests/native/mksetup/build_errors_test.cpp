@@ -230,8 +230,8 @@ TEST(BuildErrors, ASetupNeedsOnlyTheTextsAndTemplatesOfThePagesItShows) {
 TEST(BuildErrors, TheReadmeExampleBuilds) {
   ScratchDir dir;
   dir.Write("program.exe", FakeProgram(2000, 300));
-  dir.Write("build/example.exe", FakeProgram(1500, 100, 2));
-  dir.Write("build/uninst.exe", FakeProgram(1000, 100, 3));
+  dir.Write("build/example.exe", RealSetupProgram());
+  dir.Write("build/uninst.exe", MakePe({}));
   dir.Write("doc/example.txt", TextBytes(2000));
   dir.Write("art/frame.bmp", MakeBmp(120, 240, 8));
   WriteTemplates(dir, "dialogs.res");
