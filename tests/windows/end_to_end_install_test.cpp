@@ -487,7 +487,7 @@ class EndToEnd : public ::testing::Test {
     }
     std::vector<ProductFile> files;
     return AddFile(script, files, "uninst.exe", installDir_ + "\\uninst.exe",
-                   "MZ" + Noise(3000, seed), keys);
+                   testsupport::WindowsProgramBytes(Noise(3000, seed)), keys);
   }
 
   // The setup file, or "" with a failure.
