@@ -23,8 +23,10 @@ std::vector<std::string> NameParts(const std::string& name, uint32_t codePage) {
   std::vector<std::string> parts(1);
   for (std::size_t at = 0; at < name.size();) {
     std::size_t next = NextCharacter(name, at, codePage);
-    if (next == at + 1 && IsSeparator(name[at])) parts.emplace_back();
-    else parts.back().append(name, at, next - at);
+    if (next == at + 1 && IsSeparator(name[at]))
+      parts.emplace_back();
+    else
+      parts.back().append(name, at, next - at);
     at = next;
   }
   return parts;
@@ -39,8 +41,10 @@ std::string ComparedName(const std::string& name, uint32_t codePage) {
     for (std::size_t at = 0; at < part.size();) {
       std::size_t next = NextCharacter(part, at, codePage);
       char c = part[at];
-      if (next == at + 1 && c >= 'A' && c <= 'Z') compared += char(c - 'A' + 'a');
-      else compared.append(part, at, next - at);
+      if (next == at + 1 && c >= 'A' && c <= 'Z')
+        compared += char(c - 'A' + 'a');
+      else
+        compared.append(part, at, next - at);
       at = next;
     }
   }
@@ -105,15 +109,14 @@ std::optional<AssumedFolder> FolderOf(const SetupScript& script, const FileEntry
   if (f.installMode == ExternalFile) return std::nullopt;
   switch (f.destinationKind) {
     case DestWindowsDir:
-      return AssumedFolder{WindowsFolder, "in the Windows directory (taken as " + WindowsFolder + ")",
-                           ""};
+      return AssumedFolder{WindowsFolder,
+                           "in the Windows directory (taken as " + WindowsFolder + ")", ""};
     case DestFontsDir:
       return AssumedFolder{FontsFolder, "in the fonts folder (taken as " + FontsFolder + ")", ""};
     case DestSharedFile:
-      return AssumedFolder{SystemFolder,
-                           "in the system directory, where shared files go (taken as " +
-                               SystemFolder + ")",
-                           ""};
+      return AssumedFolder{
+          SystemFolder,
+          "in the system directory, where shared files go (taken as " + SystemFolder + ")", ""};
     default:
       return DefaultDirectory(script);
   }
@@ -123,10 +126,14 @@ std::optional<AssumedFolder> FolderOf(const SetupScript& script, const FileEntry
 std::string FolderName(const FileEntry& f) {
   if (f.installMode == ExternalFile) return "beside the setup file";
   switch (f.destinationKind) {
-    case DestWindowsDir: return "in the Windows directory";
-    case DestFontsDir: return "in the fonts folder";
-    case DestSharedFile: return "among the shared files";
-    default: return "in the installation directory";
+    case DestWindowsDir:
+      return "in the Windows directory";
+    case DestFontsDir:
+      return "in the fonts folder";
+    case DestSharedFile:
+      return "among the shared files";
+    default:
+      return "in the installation directory";
   }
 }
 
@@ -176,7 +183,8 @@ void CheckFilePaths(const SetupScript& script) {
            key + "makes a path of " + std::to_string(path.size()) + " bytes " + folder->said +
                ", longer than the " + std::to_string(MaxFullPath) +
                " that Windows takes: the setup could not install the file; shorten the "
-               "destination" + (f.destinationKind == DestInstallDir ? " or the default directory" : ""));
+               "destination" +
+               (f.destinationKind == DestInstallDir ? " or the default directory" : ""));
   }
 }
 
@@ -210,7 +218,7 @@ struct Shortcut {
   std::string name;  // as stored
   int line;
   std::string folder;  // the element of ShortcutFolders; empty on the desktop
-  std::string where;                    // for messages
+  std::string where;   // for messages
   std::string comparedFolder, comparedName;
 };
 
@@ -232,7 +240,8 @@ void AddShortcuts(const SetupScript& script, const FileEntry& f, std::vector<Sho
         s.where = "in " + folder;
         s.comparedFolder = lower;
       } else {
-        s.where = folder.empty() ? "in Programs itself" : "in the folder '" + folder + "' under Programs";
+        s.where =
+            folder.empty() ? "in Programs itself" : "in the folder '" + folder + "' under Programs";
         s.comparedFolder = "programs\\" + lower;
       }
       s.comparedName = ComparedName(f.shortcutName, codePage);

@@ -72,13 +72,15 @@ void CheckMarkedFile(const SetupScript& script, const FileEntry& f, const Bytes&
   };
   bool program = HasPeSignature(ByteView(content));
   if (f.destinationKind == DestFontsDir && !HasFontName(content))
-    fail("is not a font whose name the setup can read (a TrueType file with a full name in its "
-         "naming table), but Kind=fonts installs it as one: the setup would copy it into the "
-         "fonts folder and register no font");
+    fail(
+        "is not a font whose name the setup can read (a TrueType file with a full name in its "
+        "naming table), but Kind=fonts installs it as one: the setup would copy it into the "
+        "fonts folder and register no font");
   if (f.registration == RegistrationModule) {
     std::string problem = ModuleProblem(content);
     if (!problem.empty())
-      fail(problem + ", but Registration=module registers it through its DllRegisterServer: "
+      fail(problem +
+           ", but Registration=module registers it through its DllRegisterServer: "
            "the setup would not register it; name a 32-bit DLL that exports DllRegisterServer");
   }
   if (f.registration == RegistrationScreenSaver && !program)

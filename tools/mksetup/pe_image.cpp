@@ -13,8 +13,8 @@ constexpr uint32_t MaxDirectories = 16;
 bool HasPeSignature(const ByteView& file) {
   uint16_t mz;
   uint32_t peAt, signature;
-  return file.U16(0, &mz) && mz == 0x5A4D && file.U32(0x3C, &peAt) &&
-         file.U32(peAt, &signature) && signature == PeSignature;
+  return file.U16(0, &mz) && mz == 0x5A4D && file.U32(0x3C, &peAt) && file.U32(peAt, &signature) &&
+         signature == PeSignature;
 }
 
 bool ReadPeImage(const ByteView& file, PeImage* image, std::string* whyNot) {
@@ -100,8 +100,8 @@ bool ExportsName(const ByteView& file, const PeImage& image, const std::string& 
     if (!names.U32(std::size_t(i) * 4, &nameRva) || !ordinals.U16(std::size_t(i) * 2, &ordinal))
       return false;
     ByteView text = AtRva(file, image, nameRva);
-    if (text.size() <= name.size() ||
-        std::memcmp(text.data(), name.data(), name.size()) != 0 || text.data()[name.size()] != 0)
+    if (text.size() <= name.size() || std::memcmp(text.data(), name.data(), name.size()) != 0 ||
+        text.data()[name.size()] != 0)
       continue;
     uint32_t address;
     return ordinal < functionCount && functions.U32(std::size_t(ordinal) * 4, &address) &&

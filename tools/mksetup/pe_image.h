@@ -12,9 +12,9 @@
 #include "mksetup/byte_buffer.h"
 
 constexpr uint16_t PeMachineI386 = 0x014C;
-constexpr uint16_t PeMagic32 = 0x010B;      // PE32
-constexpr uint16_t PeMagic64 = 0x020B;      // PE32+
-constexpr uint16_t PeFileIsDll = 0x2000;    // IMAGE_FILE_DLL
+constexpr uint16_t PeMagic32 = 0x010B;    // PE32
+constexpr uint16_t PeMagic64 = 0x020B;    // PE32+
+constexpr uint16_t PeFileIsDll = 0x2000;  // IMAGE_FILE_DLL
 constexpr std::size_t PeExportDirectory = 0;
 constexpr std::size_t PeResourceDirectory = 2;
 

@@ -369,15 +369,15 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
        "{dir}/setup.ini:2: [File:app] Source: '{dir}/app.exe' is also the output file "
        "('{dir}/app.exe'), which the build would write over it; name another output file",
        {"setup.ini", "program.exe", "app.exe"}},
-      {"the output is the templates", "[Setup]\nTemplates=templates.res\n", true,
+      {"the output is the templates, through a link", "[Setup]\nTemplates=templates.res\n", true,
        "{dir}/setup.ini:2: [Setup] Templates: '{dir}/templates.res' is also the output file "
-       "('{dir}/docs/../templates.res'), which the build would write over it; name another output "
+       "('{dir}/link.res'), which the build would write over it; name another output file",
+       {"setup.ini", "program.exe", "link.res"}},
+      {"the output is a picture", "[Setup]\nTemplates=templates.res\nFramePicture=frame.bmp\n", true,
+       "{dir}/setup.ini:3: [Setup] FramePicture: '{dir}/frame.bmp' is also the output file "
+       "('{dir}/docs/../frame.bmp'), which the build would write over it; name another output "
        "file",
-       {"setup.ini", "program.exe", "docs/../templates.res"}},
-      {"the output is a picture", "[Setup]\nTemplates=templates.res\nFramePicture=v5.bmp\n", true,
-       "{dir}/setup.ini:3: [Setup] FramePicture: '{dir}/v5.bmp' is also the output file "
-       "('{dir}/link.exe'), which the build would write over it; name another output file",
-       {"setup.ini", "program.exe", "link.exe"}},
+       {"setup.ini", "program.exe", "docs/../frame.bmp"}},
 
       // Device names with the superscript digits of the code page.
       {"a superscript digit in a device name", "[File:a]\nSource=app.exe\nDestination=bin/COM\u00B9.txt\n",
@@ -404,7 +404,8 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
     dir.Write("v5.bmp", MakeBmp(v5));
     dir.Write("font.ttf", MakeFont("Example Sans"));
     WritePeFiles(dir);
-    std::filesystem::create_symlink(dir / "v5.bmp", dir / "link.exe");
+    dir.Write("frame.bmp", MakeBmp(8, 8, 24));
+    std::filesystem::create_symlink(dir / "templates.res", dir / "link.res");
     dir.Write("setup.ini", c.complete ? Completed(c.script) : c.script);
     std::vector<std::string> arguments;
     for (const std::string& name : c.arguments) arguments.push_back((dir / name).string());
