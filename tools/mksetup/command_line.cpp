@@ -109,13 +109,15 @@ void CheckOutputsAreNoInputs(const Options& options, const SetupScript& script,
   for (const FileEntry& f : script.files) inputs.push_back(&f.source);
   for (std::size_t k = 0; k < volumeCount; ++k) {
     fs::path output = k == 0 ? fs::path(options.files[2]) : VolumePath(options.files[2], int(k));
-    std::string written = k == 0 ? "the output file" : "volume " + std::to_string(k) + " of the output";
+    std::string written =
+        k == 0 ? "the output file" : "volume " + std::to_string(k) + " of the output";
     for (const ScriptPath* input : inputs)
       if (SameFile(output, input->path))
         throw BuildError(Located(script.fileName, input->line,
-                                 input->key + ": '" + input->path.string() + "' is also " + written +
-                                     " ('" + output.string() + "'), which the build would write "
-                                     "over it; name another output file"));
+                                 input->key + ": '" + input->path.string() + "' is also " +
+                                     written + " ('" + output.string() +
+                                     "'), which the build would write over it; name another "
+                                     "output file"));
     if (k == 0) continue;
     for (int i = 0; i < 2; ++i)
       if (SameFile(output, options.files[i]))

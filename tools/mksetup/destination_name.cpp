@@ -48,8 +48,8 @@ std::string ProblemText(const std::string& name, NameCheck check, const std::str
     case NameReservedDevice:
       if (uint8_t(part[3]) > 0x7F) {
         // COM or LPT with a superscript digit of the code page, shown in UTF-8.
-        std::string shown = part.substr(0, 3) + (part[3] == '\xB9' ? "\u00B9" : part[3] == '\xB2' ? "\u00B2" : "\u00B3") +
-                            part.substr(4);
+        const char* digit = part[3] == '\xB9' ? "\u00B9" : part[3] == '\xB2' ? "\u00B2" : "\u00B3";
+        std::string shown = part.substr(0, 3) + digit + part.substr(4);
         return "has the name " + Quoted(shown) +
                ", which Windows keeps for a device: it reads the superscript digits \u00B9, "
                "\u00B2 and \u00B3 as the 1, 2 and 3 of COM1 to COM3 and LPT1 to LPT3: choose "
