@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/name_rules.h"
+#include "mksetup/script_parser.h"
 #include "mksetup/text_encoding.h"
 #include "package/file_list.h"
 
@@ -76,8 +77,7 @@ void UseBackslashes(std::string* name, uint32_t codePage) {
 // macro; any other '#...#' at its start would be a folder of that name.
 bool IsUnknownMacro(const std::string& folder) {
   if (folder.empty() || folder[0] != '#' || folder.find('#', 1) == std::string::npos) return false;
-  std::string lower;
-  for (char c : folder) lower += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+  std::string lower = LowerCase(folder);
   return lower != "#start menu#" && lower != "#startup#";
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mksetup/build_error.h"
+#include "mksetup/script_parser.h"
 #include "mksetup/text_encoding.h"
 #include "package/file_list.h"
 
@@ -88,11 +89,7 @@ std::optional<AssumedFolder> DefaultDirectory(const SetupScript& script) {
                           {"#system#", SystemFolder}};
   for (const Macro& macro : macros) {
     std::string name = macro.name;
-    if (dir.size() < name.size()) continue;
-    std::string start;
-    for (std::size_t i = 0; i < name.size(); ++i)
-      start += dir[i] >= 'A' && dir[i] <= 'Z' ? char(dir[i] - 'A' + 'a') : dir[i];
-    if (start != name) continue;
+    if (LowerCase(dir.substr(0, name.size())) != name) continue;
     std::string rest = dir.substr(name.size());
     if (!rest.empty() && rest[0] == '\\') rest.erase(0, 1);
     std::string path = Joined(macro.folder, rest, script.codePage);
