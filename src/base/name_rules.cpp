@@ -37,10 +37,21 @@ bool SameAscii(const char* text, const char* upper, std::size_t length) {
   return true;
 }
 
+// Whether the character is a digit of COM1 to COM9 and LPT1 to LPT9. In the
+// code pages whose bytes 0xB9, 0xB2 and 0xB3 are the superscript digits one
+// to three (1252 to 1258), Windows takes those as digits too. They count
+// only in a code page given by its number: the building tool refuses those
+// names, and the program checks by its own code page (0) without them.
+bool IsDeviceDigit(char c, unsigned codePage) {
+  if (c >= '1' && c <= '9') return true;
+  uint8_t byte = uint8_t(c);
+  return codePage >= 1252 && codePage <= 1258 && (byte == 0xB9 || byte == 0xB2 || byte == 0xB3);
+}
+
 // Whether the part names a device: its text before the first dot, without
 // the blanks at its end, is a device's name. Dots and blanks are never
 // second bytes, and a name with a double-byte character is no device.
-bool IsDeviceName(const char* part, std::size_t length) {
+bool IsDeviceName(const char* part, std::size_t length, unsigned codePage) {
   std::size_t base = 0;
   while (base < length && part[base] != '.') ++base;
   while (base > 0 && part[base - 1] == ' ') --base;
@@ -48,10 +59,11 @@ bool IsDeviceName(const char* part, std::size_t length) {
     return SameAscii(part, "CON", 3) || SameAscii(part, "PRN", 3) ||
            SameAscii(part, "AUX", 3) || SameAscii(part, "NUL", 3);
   return base == 4 && (SameAscii(part, "COM", 3) || SameAscii(part, "LPT", 3)) &&
-         part[3] >= '1' && part[3] <= '9';
+         IsDeviceDigit(part[3], codePage);
 }
 
-NameProblem PartProblem(const char* part, std::size_t length, unsigned rules) {
+NameProblem PartProblem(const char* part, std::size_t length, unsigned rules,
+                        unsigned codePage) {
   bool dotsAndBlanks = true;
   for (std::size_t i = 0; i < length; ++i)
     if (part[i] != '.' && part[i] != ' ') dotsAndBlanks = false;
@@ -63,7 +75,7 @@ NameProblem PartProblem(const char* part, std::size_t length, unsigned rules) {
   if ((rules & (NameRelativePath | NameBareName)) && length != 0 && dotsAndBlanks &&
       ((rules & NameBareName) || !(length == 1 && part[0] == '.')))
     return NameDotsAndBlanks;
-  if (IsDeviceName(part, length)) return NameReservedDevice;
+  if (IsDeviceName(part, length, codePage)) return NameReservedDevice;
   // The last byte of a part: a dot or a blank is never a second byte.
   if ((rules & NameNoTrailingDotOrBlank) && length != 0 && !dotOrDotDot &&
       (part[length - 1] == '.' || part[length - 1] == ' '))
@@ -85,7 +97,7 @@ NameCheck CheckName(const char* name, unsigned rules, unsigned codePage) {
     if (*p == '\0' || IsSeparator(*p)) {
       std::size_t at = std::size_t(part - name);
       std::size_t length = std::size_t(p - part);
-      NameProblem problem = PartProblem(part, length, rules);
+      NameProblem problem = PartProblem(part, length, rules, codePage);
       if (problem != NameGood) return {problem, at, length};
       if (*p == '\0') return {NameGood, 0, 0};
       if (rules & NameBareName) return {NameHasSeparator, std::size_t(p - name), 1};

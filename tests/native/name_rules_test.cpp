@@ -113,6 +113,40 @@ TEST(CheckName, FindsTheFirstProblemFromTheStart) {
   }
 }
 
+// COM and LPT with the superscript digits one to three are devices too
+// where the code page has them at 0xB9, 0xB2 and 0xB3 (1252 to 1258); in
+// other code pages those bytes are letters, and the program's own check
+// (code page 0) leaves them to the building tool.
+TEST(CheckName, SuperscriptDigitsNameDevicesInTheCodePagesThatHaveThem) {
+  struct SuperscriptCase {
+    const char* name;
+    unsigned codePage;
+    NameProblem problem;
+  };
+  const SuperscriptCase cases[] = {
+      {"COM\xB9", 1252, NameReservedDevice},
+      {"com\xB2.txt", 1253, NameReservedDevice},
+      {"LPT\xB3", 1254, NameReservedDevice},
+      {"bin\\lpt\xB9 .log", 1255, NameReservedDevice},
+      {"COM\xB3", 1256, NameReservedDevice},
+      {"LPT\xB2", 1257, NameReservedDevice},
+      {"COM\xB9", 1258, NameReservedDevice},
+      {"COM\xB9", 1250, NameGood},
+      {"COM\xB9", 1251, NameGood},
+      {"LPT\xB2", 874, NameGood},
+      {"COM\xB9", 932, NameGood},
+      {"COM\xB9", 0, NameGood},
+      {"COM\xB4", 1252, NameGood},   // acute accent
+      {"COM\xBC", 1252, NameGood},   // one quarter
+      {"COM\xB9\xB9", 1252, NameGood},
+      {"AUX\xB9", 1252, NameGood},
+  };
+  for (const SuperscriptCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(c.codePage));
+    EXPECT_EQ(c.problem, CheckName(c.name, Relative, c.codePage).problem);
+  }
+}
+
 // Runs a test body under an ANSI code page, then goes back to 1252.
 class UnderCodePage {
  public:

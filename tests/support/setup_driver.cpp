@@ -205,6 +205,15 @@ std::string ShellQuoted(const std::string& path) {
 
 }  // namespace
 
+std::string WindowsProgramBytes(const std::string& body) {
+  std::string bytes(0x40, '\0');
+  bytes[0] = 'M';
+  bytes[1] = 'Z';
+  bytes[0x3C] = 0x40;  // e_lfanew
+  bytes += std::string("PE\0\0", 4);
+  return bytes + body;
+}
+
 std::string BuildSetupFile(const std::string& directory, const SetupScript& script,
                            const std::string& output, std::string* error,
                            const std::string& options) {

@@ -57,6 +57,11 @@ std::string BuildSetupFile(const std::string& directory, const SetupScript& scri
                            const std::string& output = "SETUP.EXE", std::string* error = nullptr,
                            const std::string& options = "");
 
+// The start of a Windows program as the building tool checks a file marked
+// as one (the uninstaller, the screen saver): an MZ header whose e_lfanew
+// names a PE signature, then body. Not a program that runs.
+std::string WindowsProgramBytes(const std::string& body);
+
 // The pace of every bounded poll of a test: 20 ms, or less when the given
 // process ends first.
 void PollPause(HANDLE process = nullptr);

@@ -48,7 +48,7 @@ const char UninstallKeyBase[] = "Software\\Microsoft\\Windows\\CurrentVersion\\U
 const char SessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
 const char PendingValue[] = "PendingFileRenameOperations";
 const char UninstallerName[] = "uninst.exe";
-const char UninstallerBytes[] = "the uninstaller's own bytes";
+const std::string UninstallerBytes = testsupport::WindowsProgramBytes("the uninstaller's own bytes");
 const std::string Pid = std::to_string(GetCurrentProcessId());
 
 // Bytes that do not compress, so that the building tool stores them as
@@ -86,9 +86,9 @@ Tree Snapshot(const std::string& directory, const std::string& prefix = "") {
     }
     FileState state{ScratchDir::ReadFile(path),
                     attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)};
-    const std::size_t kept = sizeof UninstallerBytes - 1 - 8;
+    const std::size_t kept = UninstallerBytes.size() - 8;
     if (prefix + name == UninstallerName && state.bytes.size() > kept &&
-        state.bytes.compare(0, kept, UninstallerBytes, kept) == 0)
+        state.bytes.compare(0, kept, UninstallerBytes, 0, kept) == 0)
       state.bytes = UninstallerBytes;
     tree[prefix + name] = state;
   }
@@ -175,7 +175,7 @@ class EndToEndFaults : public ::testing::Test {
     EXPECT_EQ(uninstaller.find(' ') == std::string::npos ? uninstaller : Quoted(uninstaller),
               command);
     EXPECT_EQ(installDir, value);
-    EXPECT_GT(ScratchDir::ReadFile(uninstaller).size(), sizeof UninstallerBytes - 1)
+    EXPECT_GT(ScratchDir::ReadFile(uninstaller).size(), UninstallerBytes.size())
         << "no uninstall log";
   }
 

@@ -487,7 +487,7 @@ class EndToEnd : public ::testing::Test {
     }
     std::vector<ProductFile> files;
     return AddFile(script, files, "uninst.exe", installDir_ + "\\uninst.exe",
-                   "MZ" + Noise(3000, seed), keys);
+                   testsupport::WindowsProgramBytes(Noise(3000, seed)), keys);
   }
 
   // The setup file, or "" with a failure.
@@ -631,7 +631,7 @@ class CompleteInstallation : public EndToEnd, public ::testing::WithParamInterfa
     uninstaller_ = AddUninstaller(script, 1, true);
     AddFile(script, files_, "app.exe", in + "app.exe", Noise(70000, 2),
             {{"Mode", "installandlog"},
-             {"ShortcutFolders", std::string(MenuFolder) + ";#Startup#"},
+             {"ShortcutFolders", std::string(MenuFolder) + "/Tools/Extra;#Startup#"},
              {"ShortcutName", AppLink}, {"ShortcutArguments", "/e2e"},
              {"DesktopName", AppLink}, {"DesktopArguments", "--desk"},
              {"LastWriteTime", "2001-02-03 04:05:06"}});
@@ -695,11 +695,14 @@ TEST_P(CompleteInstallation, PutsEverythingInPlaceAndLogsIt) {
   // The shortcuts.
   const std::string app = files_[0].path;
   const std::string menu = ShellFolder(CSIDL_PROGRAMS) + "\\" + MenuFolder;
+  // A folder given with '/' (two new levels): the building tool stores it
+  // with '\', which the program splits the folders at.
+  const std::string tools = menu + "\\Tools\\Extra";
   const std::string startup = ShellFolder(CSIDL_STARTUP);
   const std::string desktop = ShellFolder(CSIDL_DESKTOPDIRECTORY);
   const std::string appLink = std::string(AppLink) + ".lnk";
   const std::string uninstallLink = std::string(UninstallLink) + ".lnk";
-  ExpectLink(menu + "\\" + appLink, app, "/e2e");
+  ExpectLink(tools + "\\" + appLink, app, "/e2e");
   ExpectLink(startup + "\\" + appLink, app, "/e2e");
   ExpectLink(desktop + "\\" + appLink, app, "--desk");
   ExpectLink(menu + "\\" + uninstallLink, uninstaller_.path, "");
@@ -759,7 +762,7 @@ TEST_P(CompleteInstallation, PutsEverythingInPlaceAndLogsIt) {
                                        {WindowsDirectory(), "qe2e.ini", 1}}),
             LogFileEntries(log[0], NoProblem()));
   EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{
-                {menu, uninstallLink}, {menu, appLink}, {startup, appLink}}),
+                {menu, uninstallLink}, {tools, appLink}, {startup, appLink}}),
             LogShortcutEntries(log[1], NoProblem()));
   EXPECT_EQ(std::make_pair(uint32_t(0x80000002), std::string(UninstallKey)),
             LogRegistryKey(log[2], NoProblem()));

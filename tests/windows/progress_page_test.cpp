@@ -72,7 +72,7 @@ class ProgressPageDriven : public ::testing::Test {
     script.Set("Strings7", "5", "Stop");
     if (extras) {
       script.Set("Setup", "UninstallName", uninstallName_);
-      dir_.WriteFile("src-uninst.exe", std::string(64, 'U'));
+      dir_.WriteFile("src-uninst.exe", UninstallerBytes());
       script.AddFile("uninstaller", {{"Source", "src-uninst.exe"},
                                      {"Destination", "uninst.exe"},
                                      {"Uninstaller", "yes"}});
@@ -89,6 +89,11 @@ class ProgressPageDriven : public ::testing::Test {
                      {{"Source", "src-run.bat"}, {"Destination", "run.bat"}, {"Role", "run"}});
     }
     return script;
+  }
+
+  // The uninstaller as it is stored, without a log.
+  static std::string UninstallerBytes() {
+    return testsupport::WindowsProgramBytes(std::string(64, 'U'));
   }
 
   std::string InstallDir() const { return dir_ / "inst"; }
@@ -259,7 +264,8 @@ TEST_F(ProgressPageDriven, CancelAnsweredNoGoesOnWithTheNextFile) {
   ExpectInstalledUpTo(count_);
   ExpectNoTemporaryFiles();
   EXPECT_TRUE(UninstallEntryWritten());
-  EXPECT_GT(ScratchDir::ReadFile(Installed("uninst.exe")).size(), 64u) << "no uninstall log";
+  EXPECT_GT(ScratchDir::ReadFile(Installed("uninst.exe")).size(), UninstallerBytes().size())
+      << "no uninstall log";
   // Finish, then the closing page's Cancel: the program marked to run is
   // started after the wizard.
   program_->ClickFrame(IDOK);
@@ -286,7 +292,7 @@ TEST_F(ProgressPageDriven, CancelAnsweredYesStopsAndLeadsToTheClosingPage) {
   ExpectInstalledUpTo(held);
   ExpectNoTemporaryFiles();
   EXPECT_FALSE(UninstallEntryWritten());
-  EXPECT_EQ(64u, ScratchDir::ReadFile(Installed("uninst.exe")).size());
+  EXPECT_EQ(UninstallerBytes().size(), ScratchDir::ReadFile(Installed("uninst.exe")).size());
   program_->ClickFrame(IDCANCEL);
   ExpectEndWithoutQuestion();
   EXPECT_FALSE(RunProgramStarted(3000));

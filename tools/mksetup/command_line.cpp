@@ -91,13 +91,47 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, s
   return true;
 }
 
-// The output must not replace one of the inputs.
-void CheckOutputIsNoInput(const Options& options) {
+// Whether the two names lead to the same file (the same device and inode):
+// false when either does not exist.
+bool SameFile(const fs::path& a, const fs::path& b) {
   std::error_code error;
+  return fs::equivalent(a, b, error);
+}
+
+// The output must not replace one of the inputs: first the two of the
+// command line, named by it.
+void CheckOutputIsNoInput(const Options& options) {
   for (int i = 0; i < 2; ++i)
-    if (fs::equivalent(options.files[2], options.files[i], error))
+    if (SameFile(options.files[2], options.files[i]))
       throw BuildError(options.files[2] + ": the output would replace the " +
                        (i == 0 ? "setup script" : "setup program"));
+}
+
+// Then every input file that the script names, and the continuation
+// volumes: written as OUTPUT.D01, ..., they must not replace an input either.
+void CheckOutputsAreNoInputs(const Options& options, const SetupScript& script,
+                             std::size_t volumeCount) {
+  std::vector<const ScriptPath*> inputs;
+  for (const auto* given : {&script.templates, &script.framePicture, &script.backgroundPicture})
+    if (*given) inputs.push_back(&**given);
+  for (const FileEntry& f : script.files) inputs.push_back(&f.source);
+  for (std::size_t k = 0; k < volumeCount; ++k) {
+    fs::path output = k == 0 ? fs::path(options.files[2]) : VolumePath(options.files[2], int(k));
+    std::string written =
+        k == 0 ? "the output file" : "volume " + std::to_string(k) + " of the output";
+    for (const ScriptPath* input : inputs)
+      if (SameFile(output, input->path))
+        throw BuildError(Located(script.fileName, input->line,
+                                 input->key + ": '" + input->path.string() + "' is also " +
+                                     written + " ('" + output.string() +
+                                     "'), which the build would write over it; name another "
+                                     "output file"));
+    if (k == 0) continue;
+    for (int i = 0; i < 2; ++i)
+      if (SameFile(output, options.files[i]))
+        throw BuildError(output.string() + ": " + written + " would replace the " +
+                         (i == 0 ? "setup script" : "setup program"));
+  }
 }
 
 void PrintSummary(std::ostream& out, const SetupImage& image, const std::vector<fs::path>& paths) {
@@ -132,10 +166,14 @@ int RunMkSetup(const std::vector<std::string>& arguments, std::ostream& out, std
     CheckOutputIsNoInput(options);
     CheckOutputFolder(options.files[2]);
     SetupScript script = LoadSetupScript(options.files[0]);
+    CheckOutputsAreNoInputs(options, script, 1);
     Bytes program =
         ReadNamedFile(options.files[1], "the setup program", "; " + ArgumentOrder + ProgramArgument);
     SetupImage image = BuildSetupImage(script, std::move(program), options.files[1],
                                        [&progress](const BuildProgress& p) { progress.Show(p); });
+    CheckOutputsAreNoInputs(
+        options, script,
+        SplitIntoVolumes(image.head.size(), image.dataSize, options.volumeSize).size());
     std::vector<fs::path> paths = WriteSetupFiles(options.files[2], image, options.volumeSize);
     progress.Finish();
     if (!options.quiet) PrintSummary(out, image, paths);

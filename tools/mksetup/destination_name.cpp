@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/name_rules.h"
+#include "mksetup/script_parser.h"
 #include "mksetup/text_encoding.h"
 #include "package/file_list.h"
 
@@ -53,6 +54,15 @@ std::string ProblemText(const std::string& name, unsigned rules, const std::stri
              "leave it out";
     }
     case NameReservedDevice:
+      if (uint8_t(part[3]) > 0x7F) {
+        // COM or LPT with a superscript digit of the code page, shown in UTF-8.
+        const char* digit = part[3] == '\xB9' ? "\u00B9" : part[3] == '\xB2' ? "\u00B2" : "\u00B3";
+        std::string shown = part.substr(0, 3) + digit + part.substr(4);
+        return "has the name " + Quoted(shown) +
+               ", which Windows keeps for a device: it reads the superscript digits \u00B9, "
+               "\u00B2 and \u00B3 as the 1, 2 and 3 of COM1 to COM3 and LPT1 to LPT3: choose "
+               "another name";
+      }
       return "has the name " + Quoted(part) +
              ", which Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to "
              "LPT9, also with an extension): choose another name";
@@ -63,6 +73,21 @@ std::string ProblemText(const std::string& name, unsigned rules, const std::stri
   return "";
 }
 
+// Every '/' turned into '\': the program splits folders only at '\'.
+// '/' is never the second byte of a double-byte character.
+void UseBackslashes(std::string* name, uint32_t codePage) {
+  for (std::size_t at = 0; at < name->size(); at = NextCharacter(*name, at, codePage))
+    if ((*name)[at] == '/') (*name)[at] = '\\';
+}
+
+// The program takes an element as a folder macro only when it is the whole
+// macro; any other '#...#' at its start would be a folder of that name.
+bool IsUnknownMacro(const std::string& folder) {
+  if (folder.empty() || folder[0] != '#' || folder.find('#', 1) == std::string::npos) return false;
+  std::string lower = LowerCase(folder);
+  return lower != "#start menu#" && lower != "#startup#";
+}
+
 }  // namespace
 
 std::string NormaliseDestination(std::string* name, uint8_t kind, uint32_t codePage) {
@@ -71,9 +96,7 @@ std::string NormaliseDestination(std::string* name, uint8_t kind, uint32_t codeP
       *name, rules, "the installation directory",
       "is in the fonts folder itself: a file name without a folder part ('\\' or '/')", codePage);
   if (!problem.empty() || kind != DestInstallDir) return problem;
-  // '/' is never the second byte of a double-byte character.
-  for (std::size_t at = 0; at < name->size(); at = NextCharacter(*name, at, codePage))
-    if ((*name)[at] == '/') (*name)[at] = '\\';
+  UseBackslashes(name, codePage);
   return "";
 }
 
@@ -83,6 +106,11 @@ std::string ShortcutFoldersProblem(const std::string& folders, uint32_t codePage
     std::size_t end = folders.find(';', start);
     if (end == std::string::npos) end = folders.size();
     std::string folder = folders.substr(start, end - start);
+    if (IsUnknownMacro(folder))
+      return "has the folder " + Quoted(folder) +
+             ", which is not a folder macro that the setup knows: it would make a folder of "
+             "that name under Programs; use #Start Menu# or #Startup#, each alone between the "
+             "';'";
     if (!folder.empty()) {
       std::string problem = ProblemText(folder, NameRelativePath | NameNoTrailingDotOrBlank,
                                         "the Programs folder", "", codePage);
@@ -91,6 +119,12 @@ std::string ShortcutFoldersProblem(const std::string& folders, uint32_t codePage
     start = end + 1;
   }
   return "";
+}
+
+std::string NormaliseShortcutFolders(std::string* folders, uint32_t codePage) {
+  std::string problem = ShortcutFoldersProblem(*folders, codePage);
+  if (problem.empty()) UseBackslashes(folders, codePage);
+  return problem;
 }
 
 std::string ShortcutNameProblem(const std::string& name, uint32_t codePage) {

@@ -22,8 +22,13 @@ std::string NormaliseDestination(std::string* name, uint8_t kind, uint32_t codeP
 
 // What is wrong with a ShortcutFolders list ("the folder 'a?' holds ..."),
 // or empty when every folder in it is good. Empty folders (Programs itself)
-// are good.
+// are good; a folder that begins like a macro ('#', a name, '#') must be
+// #Start Menu# or #Startup# (any case) alone.
 std::string ShortcutFoldersProblem(const std::string& folders, uint32_t codePage);
+
+// The same, and for a good list every '/' turned into '\', as the program
+// makes the folders split at '\' only.
+std::string NormaliseShortcutFolders(std::string* folders, uint32_t codePage);
 
 // What is wrong with the name of a shortcut file, or empty when it is good.
 std::string ShortcutNameProblem(const std::string& name, uint32_t codePage);

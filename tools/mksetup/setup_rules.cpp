@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mksetup/build_error.h"
+#include "mksetup/installed_paths.h"
 #include "mksetup/script_parser.h"
 #include "mksetup/text_directives.h"
 #include "package/file_list.h"
@@ -164,6 +165,7 @@ void CheckScriptRules(const SetupScript& script) {
   CheckDirectives(script);
   CheckDefaultDirectory(script);
   CheckUninstaller(script);
+  CheckInstalledPaths(script);
 }
 
 void CheckShownTemplates(const SetupScript& script, const DialogTemplates& templates) {

@@ -295,6 +295,10 @@ void ReadTimeKey(const ScriptReader& r, const ScriptEntry& e, FileTimeSetting& t
   time.value = *value;
 }
 
+std::string CheckedShortcutName(std::string* name, uint32_t codePage) {
+  return ShortcutNameProblem(*name, codePage);
+}
+
 void ReadFileSection(const ScriptReader& r, const ScriptSection& s, FileEntry& f) {
   auto flagBit = [&](uint8_t bit) {
     return [&r, &f, bit](const ScriptEntry& e) {
@@ -307,10 +311,12 @@ void ReadFileSection(const ScriptReader& r, const ScriptSection& s, FileEntry& f
   };
   // A name the program joins to a folder; the empty text (no shortcut, or
   // the Programs folder itself) is good.
-  auto checkedText = [&](std::string& field, std::string (*problem)(const std::string&, uint32_t)) {
-    return [&r, &s, &field, problem](const ScriptEntry& e) {
+  auto checkedText = [&](std::string& field, int& line,
+                         std::string (*problem)(std::string*, uint32_t)) {
+    return [&r, &s, &field, &line, problem](const ScriptEntry& e) {
       field = r.Text(e, MaxPathText);
-      std::string wrong = field.empty() ? "" : problem(field, r.CodePage());
+      line = e.line;
+      std::string wrong = field.empty() ? "" : problem(&field, r.CodePage());
       if (!wrong.empty()) r.Fail(e.line, "[" + s.name + "] " + e.key + " '" + e.value + "' " + wrong);
     };
   };
@@ -380,10 +386,11 @@ void ReadFileSection(const ScriptReader& r, const ScriptSection& s, FileEntry& f
       {"CreationTime", timeKey(0)},
       {"LastAccessTime", timeKey(1)},
       {"LastWriteTime", timeKey(2)},
-      {"ShortcutFolders", checkedText(f.shortcutFolders, ShortcutFoldersProblem)},
-      {"ShortcutName", checkedText(f.shortcutName, ShortcutNameProblem)},
+      {"ShortcutFolders",
+       checkedText(f.shortcutFolders, f.shortcutFoldersLine, NormaliseShortcutFolders)},
+      {"ShortcutName", checkedText(f.shortcutName, f.shortcutNameLine, CheckedShortcutName)},
       {"ShortcutArguments", text(f.shortcutArguments)},
-      {"DesktopName", checkedText(f.desktopShortcutName, ShortcutNameProblem)},
+      {"DesktopName", checkedText(f.desktopShortcutName, f.desktopNameLine, CheckedShortcutName)},
       {"DesktopArguments", text(f.desktopShortcutArguments)},
       {"IconIndex", [&](const ScriptEntry& e) { f.iconIndex = uint16_t(r.Unsigned(e, 0xFFFF)); }},
       {"Status", [&](const ScriptEntry& e) {
@@ -403,6 +410,7 @@ void ReadFileSection(const ScriptReader& r, const ScriptSection& s, FileEntry& f
     f.destinationLine = f.source.line;
     destinationAsWritten = "the destination '" + name + "' (the source's file name)";
   }
+  f.destinationAsWritten = destinationAsWritten;
   std::string problem = NormaliseDestination(&f.destinationName, f.destinationKind, r.CodePage());
   if (!problem.empty())
     r.Fail(f.destinationLine, "[" + s.name + "] " + destinationAsWritten + " " + problem);

@@ -70,6 +70,10 @@ struct FileEntry {
   int versionLine = 0, languageLine = 0;
   // The lines of the keys that gave these (0: left out), for messages.
   int destinationLine = 0, roleLine = 0, registrationLine = 0, uninstallerLine = 0;
+  int shortcutFoldersLine = 0, shortcutNameLine = 0, desktopNameLine = 0;
+  // The destination as messages name it: "Destination 'a/b.txt'", or "the
+  // destination 'b.txt' (the source's file name)".
+  std::string destinationAsWritten;
   // Times part (creation, last access, last write), present when any is set.
   std::array<FileTimeSetting, 3> times;
 };

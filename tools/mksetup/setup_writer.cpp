@@ -7,6 +7,7 @@
 #include "mksetup/bmp_picture.h"
 #include "mksetup/build_error.h"
 #include "mksetup/input_files.h"
+#include "mksetup/marked_files.h"
 #include "mksetup/program_part.h"
 #include "mksetup/res_reader.h"
 #include "mksetup/setup_blocks.h"
@@ -102,6 +103,7 @@ Bytes BuildFileList(const SetupScript& script, uint32_t integrity, SetupImage& i
     if (content.size() > UINT32_MAX)
       throw BuildError(Located(script.fileName, f.source.line,
                                "'" + f.source.path.string() + "' is 4 GB or larger"));
+    CheckMarkedFile(script, f, content);
     RecordValues values;
     values.unpackedSize = uint32_t(content.size());
     values.checksum = ComputeChecksum(content.data(), values.unpackedSize, 0) ^ integrity;

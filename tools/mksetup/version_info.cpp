@@ -1,82 +1,12 @@
 #include "mksetup/version_info.h"
 
-#include <vector>
+#include "mksetup/pe_image.h"
 
 namespace {
 
 constexpr uint32_t ResourceTypeVersion = 16;
 constexpr uint32_t FixedFileInfoSignature = 0xFEEF04BD;
 constexpr uint32_t SubdirectoryBit = 0x80000000;
-
-struct Section {
-  uint32_t virtualAddress, virtualSize, rawSize, rawOffset;
-};
-
-// The PE file's sections and its resource directory's RVA.
-struct PeImage {
-  std::vector<Section> sections;
-  uint32_t resourceRva = 0;
-};
-
-bool ReadPeImage(const ByteView& file, PeImage* image, std::string* whyNot) {
-  uint16_t mz;
-  uint32_t peAt, signature;
-  if (!file.U16(0, &mz) || mz != 0x5A4D || !file.U32(0x3C, &peAt) ||
-      !file.U32(peAt, &signature) || signature != 0x00004550) {
-    *whyNot = "not a PE file";
-    return false;
-  }
-  std::size_t coff = std::size_t(peAt) + 4;
-  uint16_t sectionCount, optionalSize, magic;
-  if (!file.U16(coff + 2, &sectionCount) || !file.U16(coff + 16, &optionalSize) ||
-      !file.U16(coff + 20, &magic)) {
-    *whyNot = "truncated PE header";
-    return false;
-  }
-  std::size_t optional = coff + 20;
-  std::size_t countAt, directoriesAt;
-  if (magic == 0x10B) {
-    countAt = 92, directoriesAt = 96;
-  } else if (magic == 0x20B) {
-    countAt = 108, directoriesAt = 112;
-  } else {
-    *whyNot = "unknown PE optional header";
-    return false;
-  }
-  uint32_t directoryCount, resourceSize;
-  // The resource directory is entry 2 (8 bytes each).
-  if (!file.U32(optional + countAt, &directoryCount) || directoryCount < 3 ||
-      directoriesAt + 3 * 8 > optionalSize ||
-      !file.U32(optional + directoriesAt + 16, &image->resourceRva) ||
-      !file.U32(optional + directoriesAt + 20, &resourceSize) || image->resourceRva == 0 ||
-      resourceSize == 0) {
-    *whyNot = "no resources";
-    return false;
-  }
-  std::size_t table = optional + optionalSize;
-  for (uint16_t i = 0; i < sectionCount; ++i) {
-    Section s;
-    std::size_t at = table + std::size_t(i) * 40;
-    if (!file.U32(at + 8, &s.virtualSize) || !file.U32(at + 12, &s.virtualAddress) ||
-        !file.U32(at + 16, &s.rawSize) || !file.U32(at + 20, &s.rawOffset)) {
-      *whyNot = "truncated section table";
-      return false;
-    }
-    image->sections.push_back(s);
-  }
-  return true;
-}
-
-// The file bytes from rva to the end of its section's raw data (empty when
-// the rva lies in no section's file data).
-ByteView AtRva(const ByteView& file, const PeImage& image, uint32_t rva) {
-  for (const Section& s : image.sections) {
-    if (rva < s.virtualAddress || rva - s.virtualAddress >= s.rawSize) continue;
-    uint32_t into = rva - s.virtualAddress;
-    return file.Sub(std::size_t(s.rawOffset) + into, s.rawSize - into);
-  }
-  return ByteView(nullptr, 0);
-}
 
 // One level of the resource tree: the offsetToData of the entry with the
 // id (or of the first entry when id is absent); false when there is none.
@@ -164,7 +94,12 @@ std::optional<VersionInfo> ReadVersionInfo(const Bytes& bytes, std::string* whyN
   ByteView file(bytes);
   PeImage image;
   if (!ReadPeImage(file, &image, whyNot)) return std::nullopt;
-  ByteView resources = AtRva(file, image, image.resourceRva);
+  PeDataDirectory directory = PeDirectory(image, PeResourceDirectory);
+  if (directory.rva == 0 || directory.size == 0) {
+    *whyNot = "no resources";
+    return std::nullopt;
+  }
+  ByteView resources = AtRva(file, image, directory.rva);
   uint32_t typeEntry, nameEntry, languageEntry, dataRva, dataSize;
   if (!FindResourceEntry(resources, 0, ResourceTypeVersion, &typeEntry) ||
       !(typeEntry & SubdirectoryBit) ||

@@ -13,6 +13,7 @@
 
 #include "mksetup/text_directives.h"
 #include "package/text_format.h"
+#include "setup_reader.h"
 #include "test_files.h"
 
 namespace {
@@ -73,6 +74,44 @@ void WriteTemplatesWith(const ScratchDir& dir, const std::string& name, uint16_t
   for (uint16_t number = 0; number < 9; ++number)
     entries.push_back({5, number, "", number == n ? dialog : SmallDialog(uint16_t(100 + number))});
   dir.Write(name, MakeRes(entries));
+}
+
+const std::string Registers =
+    ", but Registration=module registers it through its DllRegisterServer: the setup would not "
+    "register it; name a 32-bit DLL that exports DllRegisterServer";
+const std::string SameNames =
+    " (Windows does not tell names apart by the case of their letters, reads '/' as '\\' and "
+    "passes over '.' parts): the second would replace the first on the PC; give each ";
+const std::string SameFile = SameNames + "file its own destination";
+const std::string SameShortcut = SameNames + "shortcut its own name or folder";
+const std::string NoMacro =
+    ", which is not a folder macro that the setup knows: it would make a folder of that name "
+    "under Programs; use #Start Menu# or #Startup#, each alone between the ';'";
+const std::string Superscript =
+    ", which Windows keeps for a device: it reads the superscript digits \u00B9, \u00B2 and "
+    "\u00B3 as the 1, 2 and 3 of COM1 to COM3 and LPT1 to LPT3: choose another name";
+
+// The PE files of the table, hand-made where a real one is hard to come by.
+void WritePeFiles(const ScratchDir& dir) {
+  dir.Write("real.exe", RealSetupProgram());
+  dir.Write("plain.dll", RealPlainDll());
+  PeSpec spec;
+  spec.exports = {"DllRegisterServer"};
+  dir.Write("exports.exe", MakePe(spec));
+  spec.dll = true;
+  Bytes cut = MakePe(spec);
+  cut[0x40 + 6] = 40;  // forty sections, where the file holds one
+  dir.Write("cut.dll", cut);
+  Bytes astray = MakePe(spec);
+  // The export directory's name table (at 0x200 + 40 + 4) names a string
+  // past the end of the file.
+  astray[0x200 + 44 + 2] = 0x7F;
+  dir.Write("astray.dll", astray);
+  spec.pe32Plus = true;
+  dir.Write("win64.dll", MakePe(spec));
+  spec.pe32Plus = false;
+  spec.machine = 0x01C4;
+  dir.Write("arm.dll", MakePe(spec));
 }
 
 TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
@@ -231,6 +270,172 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
        "{dir}/setup.ini: this is a text file, perhaps the setup script, not the setup program; " +
            Order + ", and PROGRAM.exe is the bare setup program (setup.exe)",
        {"setup.ini", "setup.ini", "setup.exe"}},
+
+      // Marked files that are not what their marks say.
+      {"a text file as a font", "[File:font]\nSource=app.exe\nDestination=a.ttf\nKind=fonts\n", true,
+       "{dir}/setup.ini:2: [File:font] Source: '{dir}/app.exe' is not a font whose name the setup "
+       "can read (a TrueType file with a full name in its naming table), but Kind=fonts installs "
+       "it as one: the setup would copy it into the fonts folder and register no font"},
+      {"a text file as a module", "[File:reg]\nSource=app.exe\nRegistration=module\n", true,
+       "{dir}/setup.ini:2: [File:reg] Source: '{dir}/app.exe' is not a Windows DLL (it does not "
+       "begin with MZ and a PE header)" + Registers},
+      {"a DLL without DllRegisterServer as a module",
+       "[File:reg]\nSource=plain.dll\nRegistration=module\n", true,
+       "{dir}/setup.ini:2: [File:reg] Source: '{dir}/plain.dll' does not export DllRegisterServer" +
+           Registers},
+      {"a program as a module", "[File:reg]\nSource=real.exe\nRegistration=module\n", true,
+       "{dir}/setup.ini:2: [File:reg] Source: '{dir}/real.exe' is a program, not a DLL" + Registers},
+      {"a program that exports DllRegisterServer as a module",
+       "[File:reg]\nSource=exports.exe\nRegistration=module\n", true,
+       "{dir}/setup.ini:2: [File:reg] Source: '{dir}/exports.exe' is a program, not a DLL" + Registers},
+      {"a 64-bit module", "[File:reg]\nSource=win64.dll\nRegistration=module\n", true,
+       "{dir}/setup.ini:2: [File:reg] Source: '{dir}/win64.dll' is a 64-bit module (PE32+)" + Registers},
+      {"a module for another processor", "[File:reg]\nSource=arm.dll\nRegistration=module\n", true,
+       "{dir}/setup.ini:2: [File:reg] Source: '{dir}/arm.dll' is built for another processor than "
+       "the i386 (machine 0x01C4)" + Registers},
+      {"a module whose section table is cut off",
+       "[File:reg]\nSource=cut.dll\nRegistration=module\n", true,
+       "{dir}/setup.ini:2: [File:reg] Source: '{dir}/cut.dll' has a damaged PE header (truncated "
+       "section table)" + Registers},
+      {"a module whose export names lie outside the file",
+       "[File:reg]\nSource=astray.dll\nRegistration=module\n", true,
+       "{dir}/setup.ini:2: [File:reg] Source: '{dir}/astray.dll' does not export DllRegisterServer" +
+           Registers},
+      {"a text file as the screen saver", "[File:saver]\nSource=app.exe\nRegistration=screensaver\n",
+       true,
+       "{dir}/setup.ini:2: [File:saver] Source: '{dir}/app.exe' is not a Windows program (it does "
+       "not begin with MZ and a PE header), but Registration=screensaver makes it the screen "
+       "saver: Windows would not start it"},
+      {"an MZ file without a PE header as the uninstaller",
+       "[Setup]\nTemplates=templates.res\nUninstallName=Example\n[File:uninst]\nSource=program.exe\n"
+       "Destination=uninst.exe\nUninstaller=yes\n",
+       true,
+       "{dir}/setup.ini:5: [File:uninst] Source: '{dir}/program.exe' is not a Windows program (it "
+       "does not begin with MZ and a PE header), but Uninstaller=yes makes it the uninstaller: "
+       "the uninstall entry would not start it"},
+      {"a text file to run", "[File:run]\nSource=app.exe\nRole=run\n", true,
+       "{dir}/setup.ini:2: [File:run] Source: '{dir}/app.exe' is neither a Windows program (it "
+       "does not begin with MZ and a PE header) nor a .bat, .cmd or .com file, but Role=run "
+       "starts it after the installation: WinExec would not start it"},
+
+      // Two files or shortcuts in one place.
+      {"two destinations that differ in case",
+       "[File:a]\nSource=app.exe\nDestination=README.txt\n[File:b]\nSource=app.exe\n"
+       "Destination=readme.TXT\n",
+       true,
+       "{dir}/setup.ini:6: [File:b] Destination 'readme.TXT' is the same file in the installation "
+       "directory as [File:a]'s Destination 'README.txt' on line 3" + SameFile},
+      {"two destinations that differ in separators and case",
+       "[File:a]\nSource=app.exe\nDestination=Docs/A.txt\n[File:b]\nSource=app.exe\n"
+       "Destination=docs\\a.txt\n",
+       true,
+       "{dir}/setup.ini:6: [File:b] Destination 'docs\\a.txt' is the same file in the "
+       "installation directory as [File:a]'s Destination 'Docs/A.txt' on line 3" + SameFile},
+      {"a destination with a '.' part and the source's name",
+       "[File:a]\nSource=app.exe\nDestination=.\\readme.txt\n[File:b]\nSource=docs/readme.txt\n",
+       true,
+       "{dir}/setup.ini:5: [File:b] the destination 'readme.txt' (the source's file name) is the "
+       "same file in the installation directory as [File:a]'s Destination '.\\readme.txt' on "
+       "line 3" + SameFile},
+      {"two files in the Windows directory",
+       "[File:a]\nSource=app.exe\nDestination=sub\\a.ini\nKind=windows\n[File:b]\nSource=app.exe\n"
+       "Destination=SUB//./A.INI\nKind=windows\n",
+       true,
+       "{dir}/setup.ini:7: [File:b] Destination 'SUB//./A.INI' is the same file in the Windows "
+       "directory as [File:a]'s Destination 'sub\\a.ini' on line 3" + SameFile},
+      {"two shortcuts in one folder",
+       "[File:a]\nSource=app.exe\nShortcutFolders=Tools\nShortcutName=App\n[File:b]\n"
+       "Source=docs/readme.txt\nShortcutFolders=Extra;tools/.\nShortcutName=app\n",
+       true,
+       "{dir}/setup.ini:8: [File:b] ShortcutName 'app' in the folder 'tools\\.' under Programs is "
+       "the same shortcut as [File:a]'s ShortcutName 'App' in the folder 'Tools' under Programs "
+       "on line 4" + SameShortcut},
+      {"one folder twice in a list",
+       "[File:a]\nSource=app.exe\nShortcutName=App\nShortcutFolders=#Startup#;#STARTUP#\n", true,
+       "{dir}/setup.ini:3: [File:a] ShortcutName 'App' in #STARTUP# is the same shortcut as "
+       "[File:a]'s ShortcutName 'App' in #Startup# on line 3" + SameShortcut},
+      {"two desktop shortcuts",
+       "[File:a]\nSource=app.exe\nDesktopName=Example\n[File:b]\nSource=docs/readme.txt\n"
+       "DesktopName=EXAMPLE\n",
+       true,
+       "{dir}/setup.ini:6: [File:b] DesktopName 'EXAMPLE' on the desktop is the same shortcut as "
+       "[File:a]'s DesktopName 'Example' on the desktop on line 3" + SameShortcut},
+
+      // Paths longer than Windows takes.
+      {"a long path under a folder macro",
+       "[Setup]\nTemplates=templates.res\nDefaultDir=#Program Files#\\" + std::string(200, 'd') +
+           "\n[File:a]\nSource=app.exe\nDestination=" + std::string(50, 'f') + "\n",
+       true,
+       "{dir}/setup.ini:6: [File:a] Destination '" + std::string(50, 'f') + "' makes a path of " +
+           "268 bytes under the default directory (#Program Files# taken as C:\\Program Files), "
+           "longer than the 259 that Windows takes: the setup could not install the file; shorten "
+           "the destination or the default directory"},
+      {"a long path under a full default directory",
+       "[Setup]\nTemplates=templates.res\nDefaultDir=D:\\" + std::string(200, 'd') +
+           "\\\n[File:a]\nSource=app.exe\nDestination=sub/" + std::string(52, 'f') + "\n",
+       true,
+       "{dir}/setup.ini:6: [File:a] Destination 'sub/" + std::string(52, 'f') + "' makes a path " +
+           "of 260 bytes under the default directory, longer than the 259 that Windows takes: the "
+           "setup could not install the file; shorten the destination or the default directory"},
+      {"a long path in the system directory",
+       "[File:a]\nSource=app.exe\nDestination=" + std::string(240, 's') + "\nKind=shared\n", true,
+       "{dir}/setup.ini:3: [File:a] Destination '" + std::string(240, 's') + "' makes a path of " +
+           "260 bytes in the system directory, where shared files go (taken as "
+           "C:\\WINDOWS\\SYSTEM32), longer than the 259 that Windows takes: the setup could not "
+           "install the file; shorten the destination"},
+      {"a long path in the fonts folder",
+       "[File:a]\nSource=font.ttf\nDestination=" + std::string(240, 't') + ".ttf\nKind=fonts\n", true,
+       "{dir}/setup.ini:3: [File:a] Destination '" + std::string(240, 't') + ".ttf' makes a path " +
+           "of 261 bytes in the fonts folder (taken as C:\\WINDOWS\\Fonts), longer than the 259 "
+           "that Windows takes: the setup could not install the file; shorten the destination"},
+      {"a long name beside the setup file",
+       "[File:a]\nSource=app.exe\nMode=external\nDestination=" + std::string(256, 'x') + "\n", true,
+       "{dir}/setup.ini:4: [File:a] Destination '" + std::string(256, 'x') + "' has a name of 256 " +
+           "bytes, longer than the 255 that Windows takes in one name: shorten it"},
+      {"a long default directory with a folder macro",
+       "[Setup]\nTemplates=templates.res\nDefaultDir=#System#\\" + std::string(240, 'd') + "\n",
+       true,
+       "{dir}/setup.ini:3: [Setup] DefaultDir '#System#\\" + std::string(240, 'd') + "' is 260 " +
+           "bytes long with #System# taken as C:\\WINDOWS\\SYSTEM32, longer than the 259 that "
+           "Windows takes: the setup would have no directory to install into; shorten it"},
+      {"a long shortcut name",
+       "[File:a]\nSource=app.exe\nShortcutName=" + std::string(252, 'n') + "\n", true,
+       "{dir}/setup.ini:3: [File:a] ShortcutName '" + std::string(252, 'n') + "' has a name of 256 " +
+           "bytes, longer than the 255 that Windows takes in one name: shorten it"},
+
+      // Folder macros of shortcuts.
+      {"a misspelt shortcut macro", "[File:a]\nSource=app.exe\nShortcutFolders=Tools;#Start Menue#\n",
+       true,
+       "{dir}/setup.ini:3: [File:a] ShortcutFolders 'Tools;#Start Menue#' has the folder '#Start "
+       "Menue#'" + NoMacro},
+      {"a sub-folder of a shortcut macro", "[File:a]\nSource=app.exe\nShortcutFolders=#startup#\\Sub\n",
+       true,
+       "{dir}/setup.ini:3: [File:a] ShortcutFolders '#startup#\\Sub' has the folder "
+       "'#startup#\\Sub'" + NoMacro},
+
+      // An output that is one of the inputs.
+      {"the output is a file to install", "[File:app]\nSource=app.exe\n", true,
+       "{dir}/setup.ini:2: [File:app] Source: '{dir}/app.exe' is also the output file "
+       "('{dir}/app.exe'), which the build would write over it; name another output file",
+       {"setup.ini", "program.exe", "app.exe"}},
+      {"the output is the templates, through a link", "[Setup]\nTemplates=templates.res\n", true,
+       "{dir}/setup.ini:2: [Setup] Templates: '{dir}/templates.res' is also the output file "
+       "('{dir}/link.res'), which the build would write over it; name another output file",
+       {"setup.ini", "program.exe", "link.res"}},
+      {"the output is a picture", "[Setup]\nTemplates=templates.res\nFramePicture=frame.bmp\n", true,
+       "{dir}/setup.ini:3: [Setup] FramePicture: '{dir}/frame.bmp' is also the output file "
+       "('{dir}/docs/../frame.bmp'), which the build would write over it; name another output "
+       "file",
+       {"setup.ini", "program.exe", "docs/../frame.bmp"}},
+
+      // Device names with the superscript digits of the code page.
+      {"a superscript digit in a device name", "[File:a]\nSource=app.exe\nDestination=bin/COM\u00B9.txt\n",
+       true,
+       "{dir}/setup.ini:3: [File:a] Destination 'bin/COM\u00B9.txt' has the name 'COM\u00B9.txt'" +
+           Superscript},
+      {"a superscript digit in a shortcut name",
+       "[Setup]\nCodePage=1257\nTemplates=templates.res\n[File:a]\nSource=app.exe\nShortcutName=lpt\u00B3\n",
+       true, "{dir}/setup.ini:6: [File:a] ShortcutName 'lpt\u00B3' has the name 'lpt\u00B3'" + Superscript},
   };
   for (const BuildErrorCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -248,6 +453,10 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
     BmpSpec v5;
     v5.headerSize = 124;
     dir.Write("v5.bmp", MakeBmp(v5));
+    dir.Write("font.ttf", MakeFont("Example Sans"));
+    WritePeFiles(dir);
+    dir.Write("frame.bmp", MakeBmp(8, 8, 24));
+    std::filesystem::create_symlink(dir / "templates.res", dir / "link.res");
     dir.Write("setup.ini", c.complete ? Completed(c.script) : c.script);
     std::vector<std::string> arguments;
     for (const std::string& name : c.arguments) arguments.push_back((dir / name).string());
@@ -295,12 +504,74 @@ TEST(BuildErrors, ADefaultDirectoryWithSlashesIsAFullPathAsWithBackslashes) {
   }
 }
 
+// Files that are what their marks say build: a real font, a real DLL that
+// registers itself, the real setup program as the uninstaller, a batch file
+// to run. Names that differ after the case folding, the same name in
+// folders of different kinds, a path of exactly 259 bytes, and in code page
+// 1250 (where 0xB9 is a letter) "COM" and that byte, are all good. The
+// folders of shortcuts are stored with '\'.
+TEST(BuildErrors, WhatTheMarksAndPathsAllowBuilds) {
+  ScratchDir dir;
+  dir.Write("program.exe", FakeProgram(2000, 300));
+  dir.Write("font.ttf", RealFont());
+  dir.Write("module.dll", RealSelfRegisteringDll());
+  dir.Write("uninst.exe", RealSetupProgram());
+  dir.Write("saver.scr", MakePe({}));
+  dir.Write("run.bat", "@echo off\r\n");
+  dir.Write("a.txt", TextBytes(100));
+  WriteTemplates(dir);
+  // C:\, the folder, '\', the name and ".txt": 259 bytes.
+  const std::string longDir = std::string(200, 'd'), longName = std::string(51, 'n');
+  const std::string script =
+      "[Setup]\nTemplates=templates.res\nUninstallName=Example\nCodePage=1250\n"
+      "DefaultDir=C:\\" + longDir + "\n"
+      "[File:font]\nSource=font.ttf\nKind=fonts\n"
+      "[File:module]\nSource=module.dll\nRegistration=module\n"
+      "[File:uninst]\nSource=uninst.exe\nUninstaller=yes\n"
+      "[File:saver]\nSource=saver.scr\nRegistration=screensaver\nKind=windows\n"
+      "[File:run]\nSource=run.bat\nRole=run\nShortcutFolders=Tools/Extra;#Start Menu#\n"
+      "ShortcutName=Run\nDesktopName=Run\n"
+      "[File:a]\nSource=a.txt\nShortcutFolders=Tools\\Extra2;Tools\nShortcutName=Run\n"
+      "[File:windows]\nSource=a.txt\nKind=windows\n"
+      "[File:shared]\nSource=a.txt\nKind=shared\n"
+      "[File:b]\nSource=a.txt\nDestination=a\\a.txt\n"
+      "[File:c]\nSource=a.txt\nDestination=\xB9.txt\n"
+      "[File:d]\nSource=a.txt\nDestination=COM\xB9.txt\n"
+      "[File:long]\nSource=a.txt\nDestination=" + longName + ".txt\n";
+  std::string errors;
+  ASSERT_EQ(0, BuildInDir(dir, Completed(script), &errors)) << errors;
+  std::vector<ReadRecord> records = ParseFileList(ReadSetupFile(dir / "setup.exe").Find(0x1243)->body);
+  ASSERT_EQ(12u, records.size());
+  EXPECT_EQ("Tools\\Extra;#Start Menu#", records[4].strings[1]);
+  EXPECT_EQ("Tools\\Extra2;Tools", records[5].strings[1]);
+}
+
+// Continuation volumes are outputs too: OUTPUT.D01 must not be an input.
+TEST(BuildErrors, AVolumeOfTheOutputThatIsAnInputIsRefused) {
+  ScratchDir dir;
+  dir.Write("program.exe", FakeProgram(2000, 300));
+  dir.Write("setup.D01", NoiseBytes(20000, 4));
+  WriteTemplates(dir);
+  dir.Write("setup.ini", Completed("[File:data]\nSource=setup.D01\n"));
+  std::string errors;
+  EXPECT_EQ(1, RunTool({"--volume-size", "10000", (dir / "setup.ini").string(),
+                        (dir / "program.exe").string(), (dir / "setup.exe").string()},
+                       &errors));
+  std::string d = dir.path().string();
+  EXPECT_EQ("mksetup: error: " + d + "/setup.ini:2: [File:data] Source: '" + d +
+                "/setup.D01' is also volume 1 of the output ('" + d +
+                "/setup.D01'), which the build would write over it; name another output file\n",
+            errors);
+  EXPECT_EQ(NoiseBytes(20000, 4), ReadBytes(dir / "setup.D01"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "setup.exe"));
+}
+
 // The Example in README.md builds a complete setup from the files it names.
 TEST(BuildErrors, TheReadmeExampleBuilds) {
   ScratchDir dir;
   dir.Write("program.exe", FakeProgram(2000, 300));
-  dir.Write("build/example.exe", FakeProgram(1500, 100, 2));
-  dir.Write("build/uninst.exe", FakeProgram(1000, 100, 3));
+  dir.Write("build/example.exe", RealSetupProgram());
+  dir.Write("build/uninst.exe", MakePe({}));
   dir.Write("doc/example.txt", TextBytes(2000));
   dir.Write("art/frame.bmp", MakeBmp(120, 240, 8));
   WriteTemplates(dir, "dialogs.res");

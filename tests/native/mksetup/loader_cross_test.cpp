@@ -36,7 +36,11 @@ class LoaderCrossTest : public ::testing::Test {
     MessagesShown = 0;
     dir.Write("program.exe", FakeProgram(4000, 700));
     dir.Write("a.txt", TextBytes(40000));
-    dir.Write("b.bin", NoiseBytes(20000, 3));
+    // b.bin is also the uninstaller: a Windows program.
+    Bytes program = MakePe({});
+    Bytes noise = NoiseBytes(20000, 3);
+    program.insert(program.end(), noise.begin(), noise.end());
+    dir.Write("b.bin", program);
     std::vector<ResEntry> templates;
     for (uint16_t number = 0; number < 9; ++number)
       templates.push_back({5, number, "", number == 4 ? SmallDialog(60, 5) : SmallDialog(50)});

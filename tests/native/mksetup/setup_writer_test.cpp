@@ -113,10 +113,10 @@ const char* const FullScript =
     "[File:external]\n"
     "Source=files/ext.dat\n"
     "Mode=external\n"
+    "Registration=module\n"
     "[File:font]\n"
     "Source=files/fonts/f.ttf\n"
     "Kind=fonts\n"
-    "Registration=module\n"
     "[File:uninstaller]\n"
     "Source=files/uninst.exe\n"
     "Kind=shared\n"
@@ -128,8 +128,19 @@ class SetupWriterTest : public ::testing::Test {
   void SetUp() override {
     program = FakeProgram(ProgramSize, PatchAreaAt);
     dir.Write("program.exe", program);
-    contents = {NoiseBytes(70000, 1), TextBytes(150000), Bytes(), NoiseBytes(1000, 2),
-                TextBytes(3000), NoiseBytes(300, 3)};
+    // The program, the module and the uninstaller are Windows programs, the
+    // font a font, as their marks say; noise makes up the rest.
+    auto withNoise = [](Bytes head, std::size_t size, uint32_t seed) {
+      Bytes noise = NoiseBytes(size - head.size(), seed);
+      head.insert(head.end(), noise.begin(), noise.end());
+      return head;
+    };
+    PeSpec module;
+    module.dll = true;
+    module.exports = {"DllRegisterServer"};
+    contents = {withNoise(MakePe({}), 70000, 1), TextBytes(150000), Bytes(),
+                withNoise(MakePe(module), 1000, 2), MakeFont("Example Sans"),
+                withNoise(MakePe({}), 800, 3)};
     const char* names[] = {"app.exe", "readme.txt", "empty.dat", "ext.dat", "fonts/f.ttf", "uninst.exe"};
     for (std::size_t i = 0; i < contents.size(); ++i) dir.Write(std::string("files/") + names[i], contents[i]);
     dialogs[0] = SmallDialog(100, 40);
@@ -285,8 +296,9 @@ TEST_F(SetupWriterTest, RecordsCarryTheScriptsFieldsAndTheFilesChecksumsSizesAnd
   EXPECT_GT(records[2].packedSize, 0u);  // an empty file still has its stream
   EXPECT_EQ(2, records[3].installMode);
   EXPECT_EQ(0u, records[3].packedSize);  // external: no bytes in the data
+  EXPECT_EQ(2, records[3].registration);
   EXPECT_EQ(3, records[4].destinationKind);
-  EXPECT_EQ(2, records[4].registration);
+  EXPECT_EQ(0, records[4].registration);
   EXPECT_EQ("f.ttf", records[4].strings[0]);
   EXPECT_EQ(2, records[5].destinationKind);
   EXPECT_EQ(1, records[5].registration);
@@ -335,7 +347,7 @@ TEST_F(SetupWriterTest, TimesFromTheSourceFileAreItsLastWriteTime) {
   struct timespec times[2] = {{1000000000, 0}, {1234567890, 123456789}};
   ASSERT_EQ(0, utimensat(AT_FDCWD, (dir / "files/app.exe").c_str(), times, 0));
   ASSERT_EQ(0, Build("[File:a]\nSource=files/app.exe\nTimes=source\n"
-                     "[File:b]\nSource=files/app.exe\nCreationTime=2020-01-02 03:04:05\n")) << errors;
+                     "[File:b]\nSource=files/app.exe\nDestination=b.exe\nCreationTime=2020-01-02 03:04:05\n")) << errors;
   std::vector<ReadRecord> records = ParseFileList(ReadSetupFile(Output()).Find(0x1243)->body);
   ASSERT_EQ(2u, records.size());
   uint64_t expected = (1234567890ull + 11644473600ull) * 10000000ull + 1234567;
@@ -357,8 +369,9 @@ TEST_F(SetupWriterTest, VersionPartComesFromTheSourcesVersionResource) {
                                "files/tool.exe");
   if (pe.empty()) GTEST_SKIP() << "MinGW cross tools not installed";
   ASSERT_EQ(0, Build("[File:a]\nSource=files/tool.exe\nCheckVersion=yes\n"
-                     "[File:b]\nSource=files/tool.exe\nCheckLanguage=yes\nVersion=9.8.7.6\n"
-                     "[File:c]\nSource=files/tool.exe\nCheckVersion=yes\nLanguage=0x0409\n"))
+                     "[File:b]\nSource=files/tool.exe\nDestination=b.exe\nCheckLanguage=yes\nVersion=9.8.7.6\n"
+                     "[File:c]\nSource=files/tool.exe\nDestination=c.exe\nCheckVersion=yes\n"
+                     "Language=0x0409\n"))
       << errors;
   std::vector<ReadRecord> r = ParseFileList(ReadSetupFile(Output()).Find(0x1243)->body);
   ASSERT_EQ(3u, r.size());

@@ -41,6 +41,28 @@ Bytes FakeProgram(std::size_t size, std::size_t areaAt, uint32_t seed = 1);
 Bytes NoiseBytes(std::size_t size, uint32_t seed);
 Bytes TextBytes(std::size_t size);
 
+// A small PE file as a linker writes one: the MZ header, the PE header, an
+// optional header of PE32 (or PE32+) with 16 data directories and, with
+// exports, one section holding the export directory with those names.
+struct PeSpec {
+  uint16_t machine = 0x014C;  // i386
+  bool pe32Plus = false;
+  bool dll = false;
+  std::vector<std::string> exports;
+};
+Bytes MakePe(const PeSpec& spec);
+
+// A TrueType file of one naming table with the Macintosh full name.
+Bytes MakeFont(const std::string& fullName);
+
+// Real files of the build and the system (CMake passes their paths): the
+// setup program, a DLL that registers itself, a DLL that does not, and a
+// TrueType font.
+Bytes RealSetupProgram();
+Bytes RealSelfRegisteringDll();
+Bytes RealPlainDll();
+Bytes RealFont();
+
 // The full path of a program on PATH, or empty.
 std::string FindOnPath(const std::string& name);
 

@@ -251,7 +251,7 @@ TEST(ScriptEncodingTest, RefusesWhatTheCodePageCannotHoldNamingTheLine) {
 TEST(ScriptEncodingTest, TheSetupFileHoldsTheCodePagesBytes) {
   ScratchDir dir;
   dir.Write("program.exe", FakeProgram(3000, 400));
-  dir.Write("files/データ.txt", TextBytes(100));
+  dir.Write("files/データ.txt", MakePe({}));  // the uninstaller
   WriteTemplates(dir);
   std::string errors;
   ASSERT_EQ(0, BuildInDir(dir,

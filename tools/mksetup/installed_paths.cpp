@@ -1,0 +1,288 @@
+#include "mksetup/installed_paths.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mksetup/build_error.h"
+#include "mksetup/script_parser.h"
+#include "mksetup/text_encoding.h"
+#include "package/file_list.h"
+
+namespace {
+
+const std::string WindowsFolder = "C:\\WINDOWS";
+const std::string SystemFolder = "C:\\WINDOWS\\SYSTEM32";
+const std::string FontsFolder = "C:\\WINDOWS\\Fonts";
+const std::string ProgramFilesFolder = "C:\\Program Files";
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The parts of the name between separators, read by characters of the
+// code page (a second byte 0x5C is no separator).
+std::vector<std::string> NameParts(const std::string& name, uint32_t codePage) {
+  std::vector<std::string> parts(1);
+  for (std::size_t at = 0; at < name.size();) {
+    std::size_t next = NextCharacter(name, at, codePage);
+    if (next == at + 1 && IsSeparator(name[at]))
+      parts.emplace_back();
+    else
+      parts.back().append(name, at, next - at);
+    at = next;
+  }
+  return parts;
+}
+
+// The name as Windows compares it (installed_paths.h).
+std::string ComparedName(const std::string& name, uint32_t codePage) {
+  std::string compared;
+  for (const std::string& part : NameParts(name, codePage)) {
+    if (part.empty() || part == ".") continue;
+    if (!compared.empty()) compared += '\\';
+    for (std::size_t at = 0; at < part.size();) {
+      std::size_t next = NextCharacter(part, at, codePage);
+      char c = part[at];
+      if (next == at + 1 && c >= 'A' && c <= 'Z')
+        compared += char(c - 'A' + 'a');
+      else
+        compared.append(part, at, next - at);
+      at = next;
+    }
+  }
+  return compared;
+}
+
+bool EndsWithSeparator(const std::string& path, uint32_t codePage) {
+  bool separator = false;
+  for (std::size_t at = 0; at < path.size();) {
+    std::size_t next = NextCharacter(path, at, codePage);
+    separator = next == at + 1 && IsSeparator(path[at]);
+    at = next;
+  }
+  return separator;
+}
+
+std::string Joined(const std::string& folder, const std::string& name, uint32_t codePage) {
+  if (folder.empty() || EndsWithSeparator(folder, codePage)) return folder + name;
+  return folder + "\\" + name;
+}
+
+// A folder of the PC as the check assumes it, and how that is said.
+struct AssumedFolder {
+  std::string path;
+  std::string said;   // "in the Windows directory (taken as C:\WINDOWS)"
+  std::string macro;  // "#System# taken as C:\WINDOWS\SYSTEM32", or empty
+};
+
+// The default directory with its folder macro replaced as the program does
+// it: the macro's folder, a backslash and the rest less one leading
+// backslash. Absent without a default directory.
+std::optional<AssumedFolder> DefaultDirectory(const SetupScript& script) {
+  if (!script.defaultDir) return std::nullopt;
+  const std::string& dir = *script.defaultDir;
+  struct Macro {
+    const char* name;
+    const std::string& folder;
+  };
+  const Macro macros[] = {{"#program files#", ProgramFilesFolder},
+                          {"#windows#", WindowsFolder},
+                          {"#system#", SystemFolder}};
+  for (const Macro& macro : macros) {
+    std::string name = macro.name;
+    if (LowerCase(dir.substr(0, name.size())) != name) continue;
+    std::string rest = dir.substr(name.size());
+    if (!rest.empty() && rest[0] == '\\') rest.erase(0, 1);
+    std::string path = Joined(macro.folder, rest, script.codePage);
+    if (rest.empty()) path = macro.folder;
+    std::string taken = dir.substr(0, name.size()) + " taken as " + macro.folder;
+    return AssumedFolder{path, "under the default directory (" + taken + ")", taken};
+  }
+  return AssumedFolder{dir, "under the default directory", ""};
+}
+
+// Where the file goes; absent where the tool cannot tell (beside the setup
+// file, or an installation directory without a default).
+std::optional<AssumedFolder> FolderOf(const SetupScript& script, const FileEntry& f) {
+  if (f.installMode == ExternalFile) return std::nullopt;
+  switch (f.destinationKind) {
+    case DestWindowsDir:
+      return AssumedFolder{WindowsFolder,
+                           "in the Windows directory (taken as " + WindowsFolder + ")", ""};
+    case DestFontsDir:
+      return AssumedFolder{FontsFolder, "in the fonts folder (taken as " + FontsFolder + ")", ""};
+    case DestSharedFile:
+      return AssumedFolder{
+          SystemFolder,
+          "in the system directory, where shared files go (taken as " + SystemFolder + ")", ""};
+    default:
+      return DefaultDirectory(script);
+  }
+}
+
+// The name of the folder of files of the kind, for the duplicates' messages.
+std::string FolderName(const FileEntry& f) {
+  if (f.installMode == ExternalFile) return "beside the setup file";
+  switch (f.destinationKind) {
+    case DestWindowsDir:
+      return "in the Windows directory";
+    case DestFontsDir:
+      return "in the fonts folder";
+    case DestSharedFile:
+      return "among the shared files";
+    default:
+      return "in the installation directory";
+  }
+}
+
+// The first name part longer than MaxNamePart bytes; 0 when none is.
+std::size_t LongPart(const std::string& name, uint32_t codePage) {
+  for (const std::string& part : NameParts(name, codePage))
+    if (part.size() > MaxNamePart) return part.size();
+  return 0;
+}
+
+std::string LongPartProblem(std::size_t length) {
+  return "has a name of " + std::to_string(length) + " bytes, longer than the " +
+         std::to_string(MaxNamePart) + " that Windows takes in one name: shorten it";
+}
+
+[[noreturn]] void Fail(const SetupScript& script, int line, const std::string& message) {
+  throw BuildError(Located(script.fileName, line, message));
+}
+
+void CheckDefaultDirectoryLength(const SetupScript& script) {
+  std::optional<AssumedFolder> dir = DefaultDirectory(script);
+  if (!dir) return;
+  const std::string key = "[Setup] DefaultDir '" + *script.defaultDir + "' ";
+  if (std::size_t length = LongPart(dir->path, script.codePage))
+    Fail(script, script.defaultDirLine, key + LongPartProblem(length));
+  if (dir->path.size() > MaxFullPath)
+    Fail(script, script.defaultDirLine,
+         key + "is " + std::to_string(dir->path.size()) + " bytes long" +
+             (dir->macro.empty() ? "" : " with " + dir->macro) + ", longer than the " +
+             std::to_string(MaxFullPath) +
+             " that Windows takes: the setup would have no directory to install into; shorten it");
+}
+
+void CheckFilePaths(const SetupScript& script) {
+  for (const FileEntry& f : script.files) {
+    const std::string key = "[File:" + f.label + "] " + f.destinationAsWritten + " ";
+    if (std::size_t length = LongPart(f.destinationName, script.codePage))
+      Fail(script, f.destinationLine, key + LongPartProblem(length));
+    std::optional<AssumedFolder> folder = FolderOf(script, f);
+    if (!folder) continue;
+    // A shared file goes into its folder by its file name alone.
+    std::string name = f.destinationName;
+    if (f.destinationKind == DestSharedFile) name = NameParts(name, script.codePage).back();
+    std::string path = Joined(folder->path, name, script.codePage);
+    if (path.size() > MaxFullPath)
+      Fail(script, f.destinationLine,
+           key + "makes a path of " + std::to_string(path.size()) + " bytes " + folder->said +
+               ", longer than the " + std::to_string(MaxFullPath) +
+               " that Windows takes: the setup could not install the file; shorten the "
+               "destination" +
+               (f.destinationKind == DestInstallDir ? " or the default directory" : ""));
+  }
+}
+
+const char SameNames[] =
+    " (Windows does not tell names apart by the case of their letters, reads '/' as '\\' and "
+    "passes over '.' parts)";
+
+void CheckSameDestinations(const SetupScript& script) {
+  struct Placed {
+    const FileEntry* file;
+    std::string folder, name;
+  };
+  std::vector<Placed> placed;
+  for (const FileEntry& f : script.files) {
+    Placed p{&f, FolderName(f), ComparedName(f.destinationName, script.codePage)};
+    for (const Placed& earlier : placed)
+      if (earlier.folder == p.folder && earlier.name == p.name)
+        Fail(script, f.destinationLine,
+             "[File:" + f.label + "] " + f.destinationAsWritten + " is the same file " + p.folder +
+                 " as [File:" + earlier.file->label + "]'s " + earlier.file->destinationAsWritten +
+                 " on line " + std::to_string(earlier.file->destinationLine) + SameNames +
+                 ": the second would replace the first on the PC; give each file its own "
+                 "destination");
+    placed.push_back(p);
+  }
+}
+
+struct Shortcut {
+  const FileEntry* file;
+  std::string key;   // "ShortcutName" or "DesktopName"
+  std::string name;  // as stored
+  int line;
+  std::string folder;  // the element of ShortcutFolders; empty on the desktop
+  std::string where;   // for messages
+  std::string comparedFolder, comparedName;
+};
+
+// The shortcuts that the program makes for the file: one in each element
+// of its folder list (a ';' at the very end adds none), and one on the
+// desktop.
+void AddShortcuts(const SetupScript& script, const FileEntry& f, std::vector<Shortcut>& out) {
+  uint32_t codePage = script.codePage;
+  if (!f.shortcutName.empty()) {
+    const std::string& list = f.shortcutFolders;
+    for (std::size_t start = 0;;) {
+      std::size_t end = list.find(';', start);
+      bool last = end == std::string::npos;
+      if (last) end = list.size();
+      std::string folder = list.substr(start, end - start);
+      std::string lower = ComparedName(folder, codePage);
+      Shortcut s{&f, "ShortcutName", f.shortcutName, f.shortcutNameLine, folder, "", "", ""};
+      if (lower == "#start menu#" || lower == "#startup#") {
+        s.where = "in " + folder;
+        s.comparedFolder = lower;
+      } else {
+        s.where =
+            folder.empty() ? "in Programs itself" : "in the folder '" + folder + "' under Programs";
+        s.comparedFolder = "programs\\" + lower;
+      }
+      s.comparedName = ComparedName(f.shortcutName, codePage);
+      out.push_back(s);
+      if (last || end + 1 == list.size()) break;
+      start = end + 1;
+    }
+  }
+  if (!f.desktopShortcutName.empty())
+    out.push_back({&f, "DesktopName", f.desktopShortcutName, f.desktopNameLine, "",
+                   "on the desktop", "desktop", ComparedName(f.desktopShortcutName, codePage)});
+}
+
+void CheckShortcuts(const SetupScript& script) {
+  std::vector<Shortcut> shortcuts;
+  for (const FileEntry& f : script.files) AddShortcuts(script, f, shortcuts);
+  for (std::size_t i = 0; i < shortcuts.size(); ++i) {
+    const Shortcut& s = shortcuts[i];
+    std::string key = "[File:" + s.file->label + "] " + s.key + " '" + s.name + "' ";
+    // The link file's name is the shortcut's name and ".lnk".
+    if (std::size_t length = LongPart(s.folder, script.codePage))
+      Fail(script, s.file->shortcutFoldersLine,
+           "[File:" + s.file->label + "] ShortcutFolders '" + s.folder + "' " +
+               LongPartProblem(length));
+    if (std::size_t length = LongPart(s.name + ".lnk", script.codePage))
+      Fail(script, s.line, key + LongPartProblem(length));
+    for (std::size_t j = 0; j < i; ++j) {
+      const Shortcut& earlier = shortcuts[j];
+      if (earlier.comparedFolder == s.comparedFolder && earlier.comparedName == s.comparedName)
+        Fail(script, s.line,
+             key + s.where + " is the same shortcut as [File:" + earlier.file->label + "]'s " +
+                 earlier.key + " '" + earlier.name + "' " + earlier.where + " on line " +
+                 std::to_string(earlier.line) + SameNames +
+                 ": the second would replace the first on the PC; give each shortcut its own "
+                 "name or folder");
+    }
+  }
+}
+
+}  // namespace
+
+void CheckInstalledPaths(const SetupScript& script) {
+  CheckDefaultDirectoryLength(script);
+  CheckFilePaths(script);
+  CheckSameDestinations(script);
+  CheckShortcuts(script);
+}
