@@ -16,6 +16,8 @@ class NonZeroStart {
     bits = uintptr_t(value) - Start;
     return *this;
   }
+  // Its bytes are not its value: never read or written through a pointer.
+  NonZeroStart* operator&() = delete;
 
  private:
   uintptr_t bits;

@@ -19,5 +19,6 @@ void operator delete(void* block, std::size_t) noexcept { FreeBlock(block); }
 
 // The tag of new (std::nothrow). libstdc++ defines it beside the new-handler
 // (new_handler.o), whose pointer would be the program's only initialised
-// writable data outside its own: a section of 512 bytes in the file.
+// writable data outside its own: a section of 512 bytes in the file. (Should
+// anything pull new_handler.o in again, the link fails on this name twice.)
 const std::nothrow_t std::nothrow{};

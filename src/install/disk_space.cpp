@@ -109,9 +109,11 @@ bool DiskRootAnswers(const char* path) {
   // no drive, a drive without its disk, a server or share that is gone or
   // out of reach) give up; a redirector may refuse the question or lack it
   // while the folders below are there.
-  static const uint16_t NotThere[] = {ERROR_PATH_NOT_FOUND, ERROR_INVALID_DRIVE, ERROR_NOT_READY,
-                                      ERROR_BAD_NETPATH,    ERROR_BAD_NET_NAME,  ERROR_SEM_TIMEOUT,
-                                      ERROR_NETWORK_UNREACHABLE};
+  static const uint16_t NotThere[] = {
+      ERROR_PATH_NOT_FOUND,      ERROR_INVALID_DRIVE,    ERROR_NOT_READY,
+      ERROR_BAD_NETPATH,         ERROR_BAD_NET_NAME,     ERROR_REM_NOT_LIST,
+      ERROR_NETNAME_DELETED,     ERROR_SEM_TIMEOUT,      ERROR_TIMEOUT,
+      ERROR_NETWORK_UNREACHABLE, ERROR_HOST_UNREACHABLE, ERROR_NO_NET_OR_BAD_PATH};
   const DWORD error = GetLastError();
   for (uint16_t gone : NotThere)
     if (error == gone) return false;

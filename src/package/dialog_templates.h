@@ -25,6 +25,9 @@ enum DialogTemplateNumber : int {
 // entry, or one that points outside the block), or no memory. The copy may
 // still be damaged: see DialogCopyEndsInside.
 void* CopyDialogTemplate(int number);
+// Whether the setup data has template number (an entry that points inside
+// the block): a copy that fails for it failed for lack of memory.
+bool HasDialogTemplate(int number);
 // Whether the template in a working copy ends inside it
 // (DialogTemplateEndsInside). Every copy is asked before it goes to the
 // dialog manager or the common dialog; one that does not end inside counts

@@ -66,6 +66,9 @@ int BuildOpenCommand(char* command, std::size_t capacity, const char* registered
   if (capacity == 0) return 0;
   command[0] = '\0';
   if (std::strchr(target, '"') != nullptr) return 0;
+  // Blanks in front of the program are dropped, as WinExec would: inside
+  // quotes they would become part of the path.
+  while (*registered == ' ') ++registered;
   const Placeholder cut = FindPlaceholder(registered);
   const long program = ProgramToQuote(registered, cut.offset);
   if (program < 0) return 0;

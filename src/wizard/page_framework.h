@@ -58,8 +58,9 @@ void RunPageLoop();
 // Creates the page from a copy of template as a child of FrameDialog with
 // procedure and WM_INITDIALOG lParam value, and dispatches messages until
 // PageResult is no longer PageRunning; then destroys it. Returns
-// PageResult; PageNext without a template copy (no page created),
-// PageCancel when the page cannot be created (or no frame exists) and when
+// PageResult; PageNext when the setup data has no such template (no page
+// created), PageCancel when the page cannot be created (a damaged template,
+// no memory for its copy, no frame) and when
 // WM_QUIT arrives (which is not posted again).
 int32_t RunPage(int templateNumber, DLGPROC procedure, LPARAM value);
 

@@ -60,7 +60,9 @@ int SingleStartPage() {
 int32_t RunPage(int templateNumber, DLGPROC procedure, LPARAM value) {
   PageResult = PageRunning;
   void* copy = CopyDialogTemplate(templateNumber);
-  if (copy == nullptr) return PageNext;
+  // An absent template passes the page over; one that could not be copied
+  // for lack of memory is a page that cannot be created.
+  if (copy == nullptr) return HasDialogTemplate(templateNumber) ? PageCancel : PageNext;
   // Without the frame (its windows were closed) a page has no parent; a
   // damaged template cannot be created.
   HWND page = FrameDialog == nullptr || !DialogCopyEndsInside(copy)

@@ -91,6 +91,9 @@ TEST(BuildOpenCommand, QuotesAnUnquotedProgramPathWithABlank) {
       {"without \".exe\": the first word and the placeholder in quotes",
        "C:\\WINDOWS\\notepad  \"%1\"", "C:\\a.txt", "C:\\WINDOWS\\notepad  \"C:\\a.txt\""},
       {"without \".exe\" or a blank", "notepad", "C:\\a.txt", "notepad \"C:\\a.txt\""},
+      {"blanks in front of the program are dropped",
+       "  C:\\Program Files\\App\\viewer.exe %1", "C:\\a.txt",
+       "\"C:\\Program Files\\App\\viewer.exe\"  \"C:\\a.txt\""},
       {"\".exe\" too short to hold a path", ".exe %1", "C:\\a.txt", ".exe  \"C:\\a.txt\""},
   };
   for (const CommandCase& c : cases) {

@@ -25,6 +25,7 @@
 #include "support/wine_drive.h"
 #include "wizard/after_wizard.h"
 #include "wizard/relaunch.h"
+#include "support/import_patch.h"
 #include "support/process.h"
 #include "support/registry.h"
 #include "support/scratch_dir.h"
@@ -529,6 +530,61 @@ TEST(EntryCommands, PrivateFolderOwnerIsTheTokensOwner) {
   if (!EqualSid(ownerSid, userSid)) {
     EXPECT_FALSE(EqualSid(read, userSid)) << "the user's SID: " << SidText(read);
   }
+}
+
+// The access list as CreatePrivateFolder hands it to CreateDirectoryA, read
+// before Windows sees it (Wine keeps no list of its own to read back).
+struct HandedList {
+  std::vector<BYTE> acl;
+  WORD control = 0;
+};
+std::vector<HandedList> Handed;
+using CreateDirectoryAFunction = BOOL(WINAPI*)(LPCSTR, LPSECURITY_ATTRIBUTES);
+CreateDirectoryAFunction RealCreateDirectoryA = nullptr;
+
+BOOL WINAPI RecordingCreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES attributes) {
+  if (attributes != nullptr && attributes->lpSecurityDescriptor != nullptr) {
+    auto* descriptor = static_cast<SECURITY_DESCRIPTOR*>(attributes->lpSecurityDescriptor);
+    HandedList list;
+    list.control = descriptor->Control;
+    if (descriptor->Dacl != nullptr) {
+      const BYTE* bytes = reinterpret_cast<const BYTE*>(descriptor->Dacl);
+      list.acl.assign(bytes, bytes + descriptor->Dacl->AclSize);
+    }
+    Handed.push_back(list);
+  }
+  return RealCreateDirectoryA(path, attributes);
+}
+
+TEST(EntryCommands, PrivateFolderListHandedToWindowsIsTheOwnersAndTheSystems) {
+  DetectNtFamily();
+  if (IsNtFamily == 0) GTEST_SKIP() << "the 9x family has no access lists";
+  ScopedImportPatch patch("kernel32.dll", "CreateDirectoryA",
+                          reinterpret_cast<void*>(&RecordingCreateDirectoryA));
+  ASSERT_TRUE(patch.Active());
+  RealCreateDirectoryA = reinterpret_cast<CreateDirectoryAFunction>(patch.Original());
+  Handed.clear();
+  ScratchDir scratch;
+  ASSERT_TRUE(CreatePrivateFolder((scratch / "private").c_str()));
+  ASSERT_FALSE(Handed.empty());
+  EXPECT_NE(0, Handed[0].control & SE_DACL_PROTECTED);
+  ACL* acl = reinterpret_cast<ACL*>(Handed[0].acl.data());
+  ASSERT_EQ(acl->AceCount, 2);
+  std::vector<BYTE> owner, user;
+  PSID ownerSid = TokenSid(TokenOwner, owner);
+  ASSERT_NE(ownerSid, nullptr);
+  SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+  PSID systemSid = nullptr;
+  ASSERT_TRUE(AllocateAndInitializeSid(&nt, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0,
+                                       &systemSid));
+  PSID expected[] = {ownerSid, systemSid};
+  for (DWORD i = 0; i < 2; ++i) {
+    ACCESS_ALLOWED_ACE* ace = nullptr;
+    ASSERT_TRUE(GetAce(acl, i, reinterpret_cast<void**>(&ace)));
+    EXPECT_TRUE(EqualSid(&ace->SidStart, expected[i]))
+        << "entry " << i << ": " << SidText(&ace->SidStart) << ", expected " << SidText(expected[i]);
+  }
+  FreeSid(systemSid);
 }
 
 TEST(EntryCommands, PrivateFolderIsNewAndTheOwnersAlone) {

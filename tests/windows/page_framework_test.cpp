@@ -22,6 +22,7 @@
 #include "package/setup_data.h"
 #include "package/setup_layout.h"
 #include "default_templates.h"
+#include "support/import_patch.h"
 #include "support/message_box_answerer.h"
 #include "wizard/dialog_look.h"
 #include "wizard/main_window.h"
@@ -500,6 +501,35 @@ TEST_F(PageFramework, AnAbsentTemplateIsPassedOverAndADamagedOneCancelsItsPage) 
     EXPECT_TRUE(answerer.Seen().empty()) << testsupport::Describe(answerer.Seen());
     TearDown();
   }
+}
+
+// A page template whose last item has an odd creation-data size: Wine
+// would create it, the walk refuses it, so the page ends with PageCancel.
+TEST_F(PageFramework, APageTemplateWithOddCreationDataCancelsItsPage) {
+  testsupport::GiveOddCreationData(templates_, TemplateDirectoryPage);
+  CreateWindows();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(PageCancel, RunPage(TemplateDirectoryPage, ScriptedPage, 0));
+  EXPECT_TRUE(Runs.empty());
+}
+
+// A template that is there but cannot be copied for lack of memory is a
+// page that cannot be created, not one to pass over: with the ready page's
+// template the installation would otherwise start unconfirmed.
+HGLOBAL WINAPI FailingGlobalAlloc(UINT, SIZE_T) {
+  SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return nullptr;
+}
+
+TEST_F(PageFramework, ATemplateThatCannotBeCopiedCancelsItsPage) {
+  CreateWindows();
+  if (HasFatalFailure()) return;
+  testsupport::ScopedImportPatch patch("kernel32.dll", "GlobalAlloc",
+                                       reinterpret_cast<void*>(&FailingGlobalAlloc));
+  ASSERT_TRUE(patch.Active());
+  EXPECT_EQ(PageCancel, RunPage(TemplateWelcomePage, ScriptedPage, 0));
+  EXPECT_EQ(PageNext, RunPage(9, ScriptedPage, 0));  // past the offset table
+  EXPECT_TRUE(Runs.empty());
 }
 
 TEST_F(PageFramework, InitPagePlacesThePageAndSetsTexts) {
