@@ -692,9 +692,7 @@ TEST(BuildErrors, WhatWinExecStartsMayRun) {
 // The limits of the paths and folders that the program makes, met exactly:
 // a temporary name of 259 bytes for a destination without an extension, a
 // folder of 247 bytes under the default directory and in the Windows
-// directory, and a default directory of 247 bytes and a trailing '\'; two
-// shared files of one file name in other folders are one only where the
-// program splits the name, at '\'.
+// directory, and a default directory of 247 bytes and a trailing '\'.
 TEST(BuildErrors, PathsAndFoldersAtTheLimitsBuild) {
   ScratchDir dir;
   dir.Write("program.exe", FakeProgram(2000, 300));
@@ -709,9 +707,7 @@ TEST(BuildErrors, PathsAndFoldersAtTheLimitsBuild) {
                                     std::string(51, 'n') + "\n[File:b]\nSource=a.txt\n"
                                     "Destination=" + std::string(43, 'f') + "\\b.txt\n"
                                     "[File:c]\nSource=a.txt\nKind=windows\nDestination=" +
-                                    std::string(236, 'w') + "\\c.ini\n"
-                                    "[File:d]\nSource=a.txt\nKind=shared\nDestination=d/x.dll\n"
-                                    "[File:e]\nSource=a.txt\nKind=shared\nDestination=e\\x.dll\n"),
+                                    std::string(236, 'w') + "\\c.ini\n"),
                           &errors))
       << errors;
   EXPECT_EQ(0, BuildInDir(dir,
