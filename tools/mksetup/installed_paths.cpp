@@ -278,8 +278,8 @@ void CheckSameDestinations(const SetupScript& script) {
     // A shared file is placed by its file name alone: a\x.dll and X.DLL are
     // one file in the system directory.
     std::string name = f.destinationKind == DestSharedFile
-                                  ? ProgramFileName(f.destinationName, script.codePage)
-                                  : f.destinationName;
+                           ? ProgramFileName(f.destinationName, script.codePage)
+                           : f.destinationName;
     Placed p{&f, FolderName(f), ComparedName(name, script.codePage)};
     for (const Placed& earlier : placed)
       if (earlier.folder == p.folder && earlier.name == p.name)
