@@ -211,7 +211,15 @@ std::string WindowsProgramBytes(const std::string& body) {
   bytes[1] = 'Z';
   bytes[0x3C] = 0x40;  // e_lfanew
   bytes += std::string("PE\0\0", 4);
-  return bytes + body;
+  // The file header: i386, no sections, an optional header of 224 bytes,
+  // IMAGE_FILE_EXECUTABLE_IMAGE | IMAGE_FILE_32BIT_MACHINE; then the
+  // optional header of a PE32 (magic 0x10B), all else zero.
+  std::string header(20 + 224, '\0');
+  header[0] = '\x4C', header[1] = '\x01';
+  header[16] = '\xE0';
+  header[18] = '\x02', header[19] = '\x01';
+  header[20] = '\x0B', header[21] = '\x01';
+  return bytes + header + body;
 }
 
 std::string BuildSetupFile(const std::string& directory, const SetupScript& script,

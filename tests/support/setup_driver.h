@@ -59,7 +59,8 @@ std::string BuildSetupFile(const std::string& directory, const SetupScript& scri
 
 // The start of a Windows program as the building tool checks a file marked
 // as one (the uninstaller, the screen saver): an MZ header whose e_lfanew
-// names a PE signature, then body. Not a program that runs.
+// names a PE signature, the file header of an i386 program and a PE32
+// optional header, then body. Not a program that runs.
 std::string WindowsProgramBytes(const std::string& body);
 
 // The pace of every bounded poll of a test: 20 ms, or less when the given

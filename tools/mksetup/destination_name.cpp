@@ -1,6 +1,7 @@
 #include "mksetup/destination_name.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "base/name_rules.h"
 #include "mksetup/script_parser.h"
@@ -80,12 +81,23 @@ void UseBackslashes(std::string* name, uint32_t codePage) {
     if ((*name)[at] == '/') (*name)[at] = '\\';
 }
 
+const char* const ShortcutMacros[] = {"#start menu#", "#startup#"};
+
 // The program takes an element as a folder macro only when it is the whole
 // macro; any other '#...#' at its start would be a folder of that name.
 bool IsUnknownMacro(const std::string& folder) {
   if (folder.empty() || folder[0] != '#' || folder.find('#', 1) == std::string::npos) return false;
   std::string lower = LowerCase(folder);
-  return lower != "#start menu#" && lower != "#startup#";
+  return lower != ShortcutMacros[0] && lower != ShortcutMacros[1];
+}
+
+// Whether the element is a known macro with more text after it.
+bool HasTextAfterMacro(const std::string& folder) {
+  std::string lower = LowerCase(folder);
+  for (const char* macro : ShortcutMacros)
+    if (lower.size() > std::strlen(macro) && lower.compare(0, std::strlen(macro), macro) == 0)
+      return true;
+  return false;
 }
 
 }  // namespace
@@ -94,7 +106,7 @@ std::string NormaliseDestination(std::string* name, uint8_t kind, uint32_t codeP
   unsigned rules = DestinationNameRules(kind) | NameNoTrailingDotOrBlank;
   std::string problem = ProblemText(
       *name, rules, "the installation directory",
-      "is in the fonts folder itself: a file name without a folder part ('\\' or '/')", codePage);
+      "must be a bare file name in the fonts folder, without '\\' or '/'", codePage);
   if (!problem.empty() || kind != DestInstallDir) return problem;
   UseBackslashes(name, codePage);
   return "";
@@ -106,6 +118,11 @@ std::string ShortcutFoldersProblem(const std::string& folders, uint32_t codePage
     std::size_t end = folders.find(';', start);
     if (end == std::string::npos) end = folders.size();
     std::string folder = folders.substr(start, end - start);
+    if (HasTextAfterMacro(folder))
+      return "has the folder " + Quoted(folder) +
+             ", which is a folder macro with more after it: the setup would make a folder of "
+             "that name under Programs; #Start Menu# and #Startup# must each stand alone "
+             "between the ';', with nothing after them";
     if (IsUnknownMacro(folder))
       return "has the folder " + Quoted(folder) +
              ", which is not a folder macro that the setup knows: it would make a folder of "

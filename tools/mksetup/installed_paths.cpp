@@ -67,6 +67,60 @@ std::string Joined(const std::string& folder, const std::string& name, uint32_t 
   return folder + "\\" + name;
 }
 
+// The part behind the last backslash, as the program finds a shared file's
+// name (PathFileName): a '/' does not end a part there.
+std::string ProgramFileName(const std::string& name, uint32_t codePage) {
+  std::size_t start = 0;
+  for (std::size_t at = 0; at < name.size();) {
+    std::size_t next = NextCharacter(name, at, codePage);
+    if (next == at + 1 && name[at] == '\\') start = next;
+    at = next;
+  }
+  return name.substr(start);
+}
+
+// The program writes each file first under the name of its destination with
+// the extension replaced by TempExtension (.$$A, or a later letter of the
+// same length), or with TempExtension added when the last part has no dot
+// (ReplaceExtension: only a '\' after the last dot makes it no extension).
+const std::string TempExtension = ".$$A";
+
+std::size_t TempPathLength(const std::string& path, uint32_t codePage) {
+  std::size_t keep = path.size();
+  for (std::size_t at = 0; at < path.size();) {
+    std::size_t next = NextCharacter(path, at, codePage);
+    if (next == at + 1 && path[at] == '.') keep = at;
+    if (next == at + 1 && path[at] == '\\') keep = path.size();
+    at = next;
+  }
+  return keep + TempExtension.size();
+}
+
+// The folder that the program makes for a file at path: all of it up to
+// its last backslash (MakeDirectories).
+std::size_t FolderLength(const std::string& path, uint32_t codePage) {
+  std::size_t folder = 0;
+  for (std::size_t at = 0; at < path.size();) {
+    std::size_t next = NextCharacter(path, at, codePage);
+    if (next == at + 1 && path[at] == '\\') folder = at;
+    at = next;
+  }
+  return folder;
+}
+
+// The default directory as the program makes it: without a trailing
+// separator, but a drive's root keeps its backslash.
+std::size_t DirectoryLength(const std::string& path, uint32_t codePage) {
+  if (path.size() > 3 && EndsWithSeparator(path, codePage)) return path.size() - 1;
+  return path.size();
+}
+
+const std::string FolderLimit =
+    "longer than the " + std::to_string(MaxFolderPath) +
+    " that Windows takes for a folder that it creates (CreateDirectoryA: " +
+    std::to_string(MaxFolderPath + 1) +
+    " with the terminator, MAX_PATH less 12 for an 8.3 name in it)";
+
 // A folder of the PC as the check assumes it, and how that is said.
 struct AssumedFolder {
   std::string path;
@@ -128,7 +182,8 @@ std::string FolderName(const FileEntry& f) {
     case DestFontsDir:
       return "in the fonts folder";
     case DestSharedFile:
-      return "among the shared files";
+      return "among the shared files, which go into the system directory by their file names "
+             "alone,";
     default:
       return "in the installation directory";
   }
@@ -162,6 +217,12 @@ void CheckDefaultDirectoryLength(const SetupScript& script) {
              (dir->macro.empty() ? "" : " with " + dir->macro) + ", longer than the " +
              std::to_string(MaxFullPath) +
              " that Windows takes: the setup would have no directory to install into; shorten it");
+  std::size_t folder = DirectoryLength(dir->path, script.codePage);
+  if (folder > MaxFolderPath)
+    Fail(script, script.defaultDirLine,
+         key + "is " + std::to_string(folder) + " bytes long" +
+             (dir->macro.empty() ? "" : " with " + dir->macro) + ", " + FolderLimit +
+             ": the setup could not create the directory; shorten it");
 }
 
 void CheckFilePaths(const SetupScript& script) {
@@ -173,15 +234,33 @@ void CheckFilePaths(const SetupScript& script) {
     if (!folder) continue;
     // A shared file goes into its folder by its file name alone.
     std::string name = f.destinationName;
-    if (f.destinationKind == DestSharedFile) name = NameParts(name, script.codePage).back();
+    if (f.destinationKind == DestSharedFile) name = ProgramFileName(name, script.codePage);
     std::string path = Joined(folder->path, name, script.codePage);
+    const std::string shorten =
+        f.destinationKind == DestInstallDir ? " or the default directory" : "";
     if (path.size() > MaxFullPath)
       Fail(script, f.destinationLine,
            key + "makes a path of " + std::to_string(path.size()) + " bytes " + folder->said +
                ", longer than the " + std::to_string(MaxFullPath) +
                " that Windows takes: the setup could not install the file; shorten the "
-               "destination" +
-               (f.destinationKind == DestInstallDir ? " or the default directory" : ""));
+               "destination" + shorten);
+    std::size_t temp = TempPathLength(path, script.codePage);
+    if (temp > MaxFullPath)
+      Fail(script, f.destinationLine,
+           key + "makes a path of " + std::to_string(path.size()) + " bytes " + folder->said +
+               ", and one of " + std::to_string(temp) +
+               " bytes for the temporary file that the setup writes first (the destination "
+               "with its extension replaced by '" + TempExtension + "', or '" + TempExtension +
+               "' added where it has none), longer than the " + std::to_string(MaxFullPath) +
+               " that Windows takes: the setup could not install the file; shorten the "
+               "destination" + shorten);
+    std::size_t made = FolderLength(path, script.codePage);
+    if (made > MaxFolderPath)
+      Fail(script, f.destinationLine,
+           key + "puts the file into a folder of " + std::to_string(made) + " bytes " +
+               folder->said + ", " + FolderLimit +
+               ": the setup could not make the folder and install the file; shorten the "
+               "destination's folders" + shorten);
   }
 }
 
@@ -196,7 +275,12 @@ void CheckSameDestinations(const SetupScript& script) {
   };
   std::vector<Placed> placed;
   for (const FileEntry& f : script.files) {
-    Placed p{&f, FolderName(f), ComparedName(f.destinationName, script.codePage)};
+    // A shared file is placed by its file name alone: a\x.dll and X.DLL are
+    // one file in the system directory.
+    std::string name = f.destinationKind == DestSharedFile
+                           ? ProgramFileName(f.destinationName, script.codePage)
+                           : f.destinationName;
+    Placed p{&f, FolderName(f), ComparedName(name, script.codePage)};
     for (const Placed& earlier : placed)
       if (earlier.folder == p.folder && earlier.name == p.name)
         Fail(script, f.destinationLine,

@@ -16,10 +16,16 @@
 
 constexpr std::size_t MaxFullPath = 259;  // MAX_PATH less the terminator
 constexpr std::size_t MaxNamePart = 255;  // one name in a path
+// A folder that CreateDirectoryA makes: 248 characters with the terminator
+// (MAX_PATH less 12, room for an 8.3 name in it).
+constexpr std::size_t MaxFolderPath = 247;
 
 // Throws BuildError naming the script, the line and the key: a name part
 // of a destination, the default directory or a shortcut longer than
 // MaxNamePart bytes; a default directory or a file's full path longer than
-// MaxFullPath bytes; two files that go to the same path; two shortcuts with
-// the same folder and name.
+// MaxFullPath bytes, also with the extension of the temporary name that the
+// program writes the file under first; a default directory or a folder that
+// the program makes for a file longer than MaxFolderPath bytes; two files
+// that go to the same path (shared files by their file name alone); two
+// shortcuts with the same folder and name.
 void CheckInstalledPaths(const SetupScript& script);

@@ -1,6 +1,5 @@
 #include "mksetup/marked_files.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -11,8 +10,6 @@
 #include "package/file_list.h"
 
 namespace {
-
-const char NotPe[] = "(it does not begin with MZ and a PE header)";
 
 // The font file in memory, read by the program's own reader.
 class MemoryFont : public FontBytes {
@@ -41,18 +38,32 @@ bool HasFontName(const Bytes& content) {
 std::string ModuleProblem(const Bytes& content) {
   ByteView file(content);
   PeImage image;
-  std::string whyNot;
-  if (!HasPeSignature(file)) return std::string("is not a Windows DLL ") + NotPe;
-  if (!ReadPeImage(file, &image, &whyNot)) return "has a damaged PE header (" + whyNot + ")";
-  if (image.magic != PeMagic32) return "is a 64-bit module (PE32+)";
-  if (image.machine != PeMachineI386) {
-    char machine[8];
-    std::snprintf(machine, sizeof machine, "0x%04X", unsigned(image.machine));
-    return std::string("is built for another processor than the i386 (machine ") + machine + ")";
-  }
-  if (!(image.characteristics & PeFileIsDll)) return "is a program, not a DLL";
+  std::string problem = Win32ImageProblem(file, PeRole::Dll, &image);
+  if (!problem.empty()) return problem;
   if (!ExportsName(file, image, "DllRegisterServer")) return "does not export DllRegisterServer";
   return "";
+}
+
+// What keeps the file from being a 32-bit Windows program; empty when it is
+// one.
+std::string ProgramProblem(const Bytes& content) {
+  PeImage image;
+  return Win32ImageProblem(ByteView(content), PeRole::Program, &image);
+}
+
+// What keeps the file from being started by WinExec; empty when it starts.
+// A file with a PE header must be a 32-bit program; any other file that
+// begins with MZ is a DOS or 16-bit Windows (NE, LE) program, which the
+// 32-bit Windows versions start; a .bat, .cmd or .com file is known by its
+// destination's extension.
+std::string RunProblem(const Bytes& content, const std::string& extension) {
+  ByteView file(content);
+  if (HasPeSignature(file)) return ProgramProblem(content);
+  uint16_t mz;
+  if ((file.U16(0, &mz) && mz == 0x5A4D) || extension == ".bat" || extension == ".cmd" ||
+      extension == ".com")
+    return "";
+  return "is neither a program (it does not begin with MZ) nor a .bat, .cmd or .com file";
 }
 
 // The extension of the last part of the destination, in lower case.
@@ -70,12 +81,13 @@ void CheckMarkedFile(const SetupScript& script, const FileEntry& f, const Bytes&
     throw BuildError(Located(script.fileName, f.source.line,
                              f.source.key + ": '" + f.source.path.string() + "' " + problem));
   };
-  bool program = HasPeSignature(ByteView(content));
   if (f.destinationKind == DestFontsDir && !HasFontName(content))
     fail(
-        "is not a font whose name the setup can read (a TrueType file with a full name in its "
-        "naming table), but Kind=fonts installs it as one: the setup would copy it into the "
-        "fonts folder and register no font");
+        "is not a font whose name the setup can read (it reads the full name of a single "
+        "TrueType or OpenType file only, not of a .ttc collection or a .fon file), but "
+        "Kind=fonts installs it as one: the setup would copy it into the fonts folder and at "
+        "most load it for this session (AddFontResource), but register no font, so it would be "
+        "gone after a restart");
   if (f.registration == RegistrationModule) {
     std::string problem = ModuleProblem(content);
     if (!problem.empty())
@@ -83,16 +95,21 @@ void CheckMarkedFile(const SetupScript& script, const FileEntry& f, const Bytes&
            ", but Registration=module registers it through its DllRegisterServer: "
            "the setup would not register it; name a 32-bit DLL that exports DllRegisterServer");
   }
-  if (f.registration == RegistrationScreenSaver && !program)
-    fail(std::string("is not a Windows program ") + NotPe +
-         ", but Registration=screensaver makes it the screen saver: Windows would not start it");
-  if ((f.recordFlags & FileIsUninstaller) && !program)
-    fail(std::string("is not a Windows program ") + NotPe +
-         ", but Uninstaller=yes makes it the uninstaller: the uninstall entry would not start it");
-  std::string extension = DestinationExtension(f.destinationName);
-  if (f.finalRole == RoleRunProgram && !program && extension != ".bat" && extension != ".cmd" &&
-      extension != ".com")
-    fail(std::string("is neither a Windows program ") + NotPe +
-         " nor a .bat, .cmd or .com file, but Role=run starts it after the installation: "
-         "WinExec would not start it");
+  if (f.registration == RegistrationScreenSaver) {
+    std::string problem = ProgramProblem(content);
+    if (!problem.empty())
+      fail(problem +
+           ", but Registration=screensaver makes it the screen saver: Windows would not start it");
+  }
+  if (f.recordFlags & FileIsUninstaller) {
+    std::string problem = ProgramProblem(content);
+    if (!problem.empty())
+      fail(problem +
+           ", but Uninstaller=yes makes it the uninstaller: the uninstall entry would not start it");
+  }
+  if (f.finalRole == RoleRunProgram) {
+    std::string problem = RunProblem(content, DestinationExtension(f.destinationName));
+    if (!problem.empty())
+      fail(problem + ", but Role=run starts it after the installation: WinExec would not start it");
+  }
 }

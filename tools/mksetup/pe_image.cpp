@@ -1,6 +1,7 @@
 #include "mksetup/pe_image.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -108,4 +109,23 @@ bool ExportsName(const ByteView& file, const PeImage& image, const std::string& 
            address != 0;
   }
   return false;
+}
+
+std::string Win32ImageProblem(const ByteView& file, PeRole role, PeImage* image) {
+  bool dll = role == PeRole::Dll;
+  if (!HasPeSignature(file))
+    return std::string(dll ? "is not a Windows DLL" : "is not a 32-bit Windows program") +
+           " (it does not begin with MZ and a PE header)";
+  std::string whyNot;
+  if (!ReadPeImage(file, image, &whyNot)) return "has a damaged PE header (" + whyNot + ")";
+  if (bool(image->characteristics & PeFileIsDll) != dll)
+    return dll ? "is a program, not a DLL" : "is a DLL, not a program";
+  if (image->magic != PeMagic32)
+    return std::string("is a 64-bit ") + (dll ? "module" : "program") + " (PE32+)";
+  if (image->machine != PeMachineI386) {
+    char machine[8];
+    std::snprintf(machine, sizeof machine, "0x%04X", unsigned(image->machine));
+    return std::string("is built for another processor than the i386 (machine ") + machine + ")";
+  }
+  return "";
 }

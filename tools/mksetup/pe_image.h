@@ -49,6 +49,15 @@ PeDataDirectory PeDirectory(const PeImage& image, std::size_t index);
 // the rva lies in no section's file data).
 ByteView AtRva(const ByteView& file, const PeImage& image, uint32_t rva);
 
+// What a PE file must be to do its job on the PC: a DLL that Windows loads
+// into a 32-bit process, or a 32-bit program that it starts.
+enum class PeRole { Dll, Program };
+
+// What keeps the file from being a PE32 image for the i386 of that role, in
+// words that follow the file's name ("is a 64-bit program (PE32+)"); empty
+// when it is one, with its headers in *image.
+std::string Win32ImageProblem(const ByteView& file, PeRole role, PeImage* image);
+
 // Whether the export directory names the function: an entry of its name
 // table with that exact name whose ordinal has a function address.
 bool ExportsName(const ByteView& file, const PeImage& image, const std::string& name);

@@ -76,6 +76,26 @@ void WriteTemplatesWith(const ScratchDir& dir, const std::string& name, uint16_t
   dir.Write(name, MakeRes(entries));
 }
 
+const std::string NoProgram =
+    "is not a 32-bit Windows program (it does not begin with MZ and a PE header)";
+const std::string Saver =
+    ", but Registration=screensaver makes it the screen saver: Windows would not start it";
+const std::string Uninstaller =
+    ", but Uninstaller=yes makes it the uninstaller: the uninstall entry would not start it";
+const std::string Runs =
+    ", but Role=run starts it after the installation: WinExec would not start it";
+const std::string NoFontName =
+    " is not a font whose name the setup can read (it reads the full name of a single TrueType "
+    "or OpenType file only, not of a .ttc collection or a .fon file), but Kind=fonts installs it "
+    "as one: the setup would copy it into the fonts folder and at most load it for this session "
+    "(AddFontResource), but register no font, so it would be gone after a restart";
+const std::string FolderLimit =
+    ", longer than the 247 that Windows takes for a folder that it creates (CreateDirectoryA: 248 "
+    "with the terminator, MAX_PATH less 12 for an 8.3 name in it)";
+const std::string TempFile =
+    " bytes for the temporary file that the setup writes first (the destination with its "
+    "extension replaced by '.$$A', or '.$$A' added where it has none), longer than the 259 that "
+    "Windows takes: the setup could not install the file; shorten the destination";
 const std::string Registers =
     ", but Registration=module registers it through its DllRegisterServer: the setup would not "
     "register it; name a 32-bit DLL that exports DllRegisterServer";
@@ -84,6 +104,10 @@ const std::string SameNames =
     "passes over '.' parts): the second would replace the first on the PC; give each ";
 const std::string SameFile = SameNames + "file its own destination";
 const std::string SameShortcut = SameNames + "shortcut its own name or folder";
+const std::string MacroAndMore =
+    ", which is a folder macro with more after it: the setup would make a folder of that name "
+    "under Programs; #Start Menu# and #Startup# must each stand alone between the ';', with "
+    "nothing after them";
 const std::string NoMacro =
     ", which is not a folder macro that the setup knows: it would make a folder of that name "
     "under Programs; use #Start Menu# or #Startup#, each alone between the ';'";
@@ -91,8 +115,38 @@ const std::string Superscript =
     ", which Windows keeps for a device: it reads the superscript digits \u00B9, \u00B2 and "
     "\u00B3 as the 1, 2 and 3 of COM1 to COM3 and LPT1 to LPT3: choose another name";
 
+// A program of an MZ header whose e_lfanew names a header of the given
+// signature ("NE": 16-bit Windows, "LE": a VxD or DOS extender), or none
+// at all (empty: DOS).
+Bytes MzProgram(const std::string& signature) {
+  Bytes program(0x80, 0);
+  program[0] = 'M', program[1] = 'Z';
+  if (!signature.empty()) {
+    program[0x3C] = 0x40;
+    program[0x40] = uint8_t(signature[0]), program[0x41] = uint8_t(signature[1]);
+  }
+  return program;
+}
+
+// A TrueType collection (.ttc) of one font: its header, then the font of
+// MakeFont with the naming table's offset moved by the header's 16 bytes.
+Bytes FontCollection() {
+  Bytes font = MakeFont("Example Sans");
+  font[12 + 8 + 3] = uint8_t(font[12 + 8 + 3] + 16);
+  Bytes collection = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 16};
+  collection.insert(collection.end(), font.begin(), font.end());
+  return collection;
+}
+
 // The PE files of the table, hand-made where a real one is hard to come by.
 void WritePeFiles(const ScratchDir& dir) {
+  dir.Write("ne.exe", MzProgram("NE"));
+  PeSpec program;
+  program.pe32Plus = true;
+  dir.Write("win64.exe", MakePe(program));
+  program.pe32Plus = false;
+  program.machine = 0x01C4;
+  dir.Write("arm.exe", MakePe(program));
   dir.Write("real.exe", RealSetupProgram());
   dir.Write("plain.dll", RealPlainDll());
   PeSpec spec;
@@ -273,9 +327,12 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
 
       // Marked files that are not what their marks say.
       {"a text file as a font", "[File:font]\nSource=app.exe\nDestination=a.ttf\nKind=fonts\n", true,
-       "{dir}/setup.ini:2: [File:font] Source: '{dir}/app.exe' is not a font whose name the setup "
-       "can read (a TrueType file with a full name in its naming table), but Kind=fonts installs "
-       "it as one: the setup would copy it into the fonts folder and register no font"},
+       "{dir}/setup.ini:2: [File:font] Source: '{dir}/app.exe'" + NoFontName},
+      {"a font collection", "[File:font]\nSource=fonts.ttc\nKind=fonts\n", true,
+       "{dir}/setup.ini:2: [File:font] Source: '{dir}/fonts.ttc'" + NoFontName},
+      {"a font in a folder", "[File:font]\nSource=font.ttf\nKind=fonts\nDestination=./a.ttf\n", true,
+       "{dir}/setup.ini:4: [File:font] Destination './a.ttf' must be a bare file name in the fonts "
+       "folder, without '\\' or '/'"},
       {"a text file as a module", "[File:reg]\nSource=app.exe\nRegistration=module\n", true,
        "{dir}/setup.ini:2: [File:reg] Source: '{dir}/app.exe' is not a Windows DLL (it does not "
        "begin with MZ and a PE header)" + Registers},
@@ -302,21 +359,34 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
        "{dir}/setup.ini:2: [File:reg] Source: '{dir}/astray.dll' does not export DllRegisterServer" +
            Registers},
       {"a text file as the screen saver", "[File:saver]\nSource=app.exe\nRegistration=screensaver\n",
-       true,
-       "{dir}/setup.ini:2: [File:saver] Source: '{dir}/app.exe' is not a Windows program (it does "
-       "not begin with MZ and a PE header), but Registration=screensaver makes it the screen "
-       "saver: Windows would not start it"},
+       true, "{dir}/setup.ini:2: [File:saver] Source: '{dir}/app.exe' " + NoProgram + Saver},
+      {"a DLL as the screen saver", "[File:saver]\nSource=plain.dll\nRegistration=screensaver\n",
+       true, "{dir}/setup.ini:2: [File:saver] Source: '{dir}/plain.dll' is a DLL, not a program" + Saver},
+      {"a program for another processor as the screen saver",
+       "[File:saver]\nSource=arm.exe\nRegistration=screensaver\n", true,
+       "{dir}/setup.ini:2: [File:saver] Source: '{dir}/arm.exe' is built for another processor "
+       "than the i386 (machine 0x01C4)" + Saver},
       {"an MZ file without a PE header as the uninstaller",
        "[Setup]\nTemplates=templates.res\nUninstallName=Example\n[File:uninst]\nSource=program.exe\n"
        "Destination=uninst.exe\nUninstaller=yes\n",
+       true, "{dir}/setup.ini:5: [File:uninst] Source: '{dir}/program.exe' " + NoProgram + Uninstaller},
+      {"a 16-bit program as the uninstaller",
+       "[Setup]\nTemplates=templates.res\nUninstallName=Example\n[File:uninst]\nSource=ne.exe\n"
+       "Uninstaller=yes\n",
+       true, "{dir}/setup.ini:5: [File:uninst] Source: '{dir}/ne.exe' " + NoProgram + Uninstaller},
+      {"a 64-bit program as the uninstaller",
+       "[Setup]\nTemplates=templates.res\nUninstallName=Example\n[File:uninst]\nSource=win64.exe\n"
+       "Uninstaller=yes\n",
        true,
-       "{dir}/setup.ini:5: [File:uninst] Source: '{dir}/program.exe' is not a Windows program (it "
-       "does not begin with MZ and a PE header), but Uninstaller=yes makes it the uninstaller: "
-       "the uninstall entry would not start it"},
+       "{dir}/setup.ini:5: [File:uninst] Source: '{dir}/win64.exe' is a 64-bit program (PE32+)" +
+           Uninstaller},
       {"a text file to run", "[File:run]\nSource=app.exe\nRole=run\n", true,
-       "{dir}/setup.ini:2: [File:run] Source: '{dir}/app.exe' is neither a Windows program (it "
-       "does not begin with MZ and a PE header) nor a .bat, .cmd or .com file, but Role=run "
-       "starts it after the installation: WinExec would not start it"},
+       "{dir}/setup.ini:2: [File:run] Source: '{dir}/app.exe' is neither a program (it does not "
+       "begin with MZ) nor a .bat, .cmd or .com file" + Runs},
+      {"a DLL to run", "[File:run]\nSource=plain.dll\nRole=run\n", true,
+       "{dir}/setup.ini:2: [File:run] Source: '{dir}/plain.dll' is a DLL, not a program" + Runs},
+      {"a 64-bit program to run, named .com", "[File:run]\nSource=win64.exe\nRole=run\nDestination=a.com\n",
+       true, "{dir}/setup.ini:2: [File:run] Source: '{dir}/win64.exe' is a 64-bit program (PE32+)" + Runs},
 
       // Two files or shortcuts in one place.
       {"two destinations that differ in case",
@@ -343,6 +413,13 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
        true,
        "{dir}/setup.ini:7: [File:b] Destination 'SUB//./A.INI' is the same file in the Windows "
        "directory as [File:a]'s Destination 'sub\\a.ini' on line 3" + SameFile},
+      {"two shared files of one file name",
+       "[File:a]\nSource=app.exe\nDestination=a\\x.dll\nKind=shared\n[File:b]\nSource=app.exe\n"
+       "Destination=b\\sub\\X.DLL\nKind=shared\n",
+       true,
+       "{dir}/setup.ini:7: [File:b] Destination 'b\\sub\\X.DLL' is the same file among the shared "
+       "files, which go into the system directory by their file names alone, as [File:a]'s "
+       "Destination 'a\\x.dll' on line 3" + SameFile},
       {"two shortcuts in one folder",
        "[File:a]\nSource=app.exe\nShortcutFolders=Tools\nShortcutName=App\n[File:b]\n"
        "Source=docs/readme.txt\nShortcutFolders=Extra;tools/.\nShortcutName=app\n",
@@ -398,6 +475,41 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
        "{dir}/setup.ini:3: [Setup] DefaultDir '#System#\\" + std::string(240, 'd') + "' is 260 " +
            "bytes long with #System# taken as C:\\WINDOWS\\SYSTEM32, longer than the 259 that "
            "Windows takes: the setup would have no directory to install into; shorten it"},
+      {"a path that only the temporary name makes too long",
+       "[Setup]\nTemplates=templates.res\nDefaultDir=D:\\" + std::string(200, 'd') +
+           "\n[File:a]\nSource=app.exe\nDestination=" + std::string(52, 'f') + "\n",
+       true,
+       "{dir}/setup.ini:6: [File:a] Destination '" + std::string(52, 'f') + "' makes a path of " +
+           "256 bytes under the default directory, and one of 260" + TempFile +
+           " or the default directory"},
+      {"a short extension in the Windows directory",
+       "[File:a]\nSource=app.exe\nKind=windows\nDestination=" + std::string(245, 'w') + ".c\n",
+       true,
+       "{dir}/setup.ini:4: [File:a] Destination '" + std::string(245, 'w') + ".c' makes a path of " +
+           "258 bytes in the Windows directory (taken as C:\\WINDOWS), and one of 260" + TempFile},
+      {"a default directory that Windows cannot create",
+       "[Setup]\nTemplates=templates.res\nDefaultDir=#Program Files#\\" + std::string(231, 'd') +
+           "\n",
+       true,
+       "{dir}/setup.ini:3: [Setup] DefaultDir '#Program Files#\\" + std::string(231, 'd') +
+           "' is 248 bytes long with #Program Files# taken as C:\\Program Files" + FolderLimit +
+           ": the setup could not create the directory; shorten it"},
+      {"a folder under the default directory that Windows cannot create",
+       "[Setup]\nTemplates=templates.res\nDefaultDir=C:\\App\n[File:a]\nSource=app.exe\n"
+       "Destination=a/" + std::string(239, 's') + "/b.txt\n",
+       true,
+       "{dir}/setup.ini:6: [File:a] Destination 'a/" + std::string(239, 's') + "/b.txt' puts the "
+           "file into a folder of 248 bytes under the default directory" + FolderLimit +
+           ": the setup could not make the folder and install the file; shorten the "
+           "destination's folders or the default directory"},
+      {"a folder in the Windows directory that Windows cannot create",
+       "[File:a]\nSource=app.exe\nKind=windows\nDestination=" + std::string(237, 'w') + "\\a.ini\n",
+       true,
+       "{dir}/setup.ini:4: [File:a] Destination '" + std::string(237, 'w') + "\\a.ini' puts the "
+           "file into a folder of 248 bytes in the Windows directory (taken as C:\\WINDOWS)" +
+           FolderLimit +
+           ": the setup could not make the folder and install the file; shorten the "
+           "destination's folders"},
       {"a long shortcut name",
        "[File:a]\nSource=app.exe\nShortcutName=" + std::string(252, 'n') + "\n", true,
        "{dir}/setup.ini:3: [File:a] ShortcutName '" + std::string(252, 'n') + "' has a name of 256 " +
@@ -411,7 +523,15 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
       {"a sub-folder of a shortcut macro", "[File:a]\nSource=app.exe\nShortcutFolders=#startup#\\Sub\n",
        true,
        "{dir}/setup.ini:3: [File:a] ShortcutFolders '#startup#\\Sub' has the folder "
-       "'#startup#\\Sub'" + NoMacro},
+       "'#startup#\\Sub'" + MacroAndMore},
+      {"a separator after a shortcut macro",
+       "[File:a]\nSource=app.exe\nShortcutFolders=Tools;#Startup#\\\n", true,
+       "{dir}/setup.ini:3: [File:a] ShortcutFolders 'Tools;#Startup#\\' has the folder "
+       "'#Startup#\\'" + MacroAndMore},
+      {"a folder under the start menu", "[File:a]\nSource=app.exe\nShortcutFolders=#Start Menu#/Sub\n",
+       true,
+       "{dir}/setup.ini:3: [File:a] ShortcutFolders '#Start Menu#/Sub' has the folder "
+       "'#Start Menu#/Sub'" + MacroAndMore},
 
       // An output that is one of the inputs.
       {"the output is a file to install", "[File:app]\nSource=app.exe\n", true,
@@ -454,6 +574,7 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
     v5.headerSize = 124;
     dir.Write("v5.bmp", MakeBmp(v5));
     dir.Write("font.ttf", MakeFont("Example Sans"));
+    dir.Write("fonts.ttc", FontCollection());
     WritePeFiles(dir);
     dir.Write("frame.bmp", MakeBmp(8, 8, 24));
     std::filesystem::create_symlink(dir / "templates.res", dir / "link.res");
@@ -544,6 +665,56 @@ TEST(BuildErrors, WhatTheMarksAndPathsAllowBuilds) {
   ASSERT_EQ(12u, records.size());
   EXPECT_EQ("Tools\\Extra;#Start Menu#", records[4].strings[1]);
   EXPECT_EQ("Tools\\Extra2;Tools", records[5].strings[1]);
+}
+
+// WinExec starts DOS and 16-bit Windows programs on the 32-bit Windows
+// versions: any file that begins with MZ and has no PE header may run, as
+// may a 32-bit program and a batch file.
+TEST(BuildErrors, WhatWinExecStartsMayRun) {
+  ScratchDir dir;
+  dir.Write("program.exe", FakeProgram(2000, 300));
+  dir.Write("dos.exe", MzProgram(""));
+  dir.Write("win16.exe", MzProgram("NE"));
+  dir.Write("vxd.exe", MzProgram("LE"));
+  dir.Write("real.exe", RealSetupProgram());
+  dir.Write("run.cmd", "@echo off\r\n");
+  WriteTemplates(dir);
+  for (const char* source : {"dos.exe", "win16.exe", "vxd.exe", "real.exe", "run.cmd"}) {
+    SCOPED_TRACE(source);
+    std::string errors;
+    EXPECT_EQ(0, BuildInDir(dir, Completed(std::string("[File:run]\nSource=") + source +
+                                           "\nRole=run\n"),
+                            &errors))
+        << errors;
+  }
+}
+
+// The limits of the paths and folders that the program makes, met exactly:
+// a temporary name of 259 bytes for a destination without an extension, a
+// folder of 247 bytes under the default directory and in the Windows
+// directory, and a default directory of 247 bytes and a trailing '\'.
+TEST(BuildErrors, PathsAndFoldersAtTheLimitsBuild) {
+  ScratchDir dir;
+  dir.Write("program.exe", FakeProgram(2000, 300));
+  dir.Write("a.txt", TextBytes(100));
+  WriteTemplates(dir);
+  // C:\, the folder, '\' and the name: 255 bytes, 259 with ".$$A".
+  const std::string longDir = "C:\\" + std::string(200, 'd');
+  std::string errors;
+  EXPECT_EQ(0, BuildInDir(dir,
+                          Completed("[Setup]\nTemplates=templates.res\nDefaultDir=" + longDir +
+                                    "\n[File:a]\nSource=a.txt\nDestination=" +
+                                    std::string(51, 'n') + "\n[File:b]\nSource=a.txt\n"
+                                    "Destination=" + std::string(43, 'f') + "\\b.txt\n"
+                                    "[File:c]\nSource=a.txt\nKind=windows\nDestination=" +
+                                    std::string(236, 'w') + "\\c.ini\n"),
+                          &errors))
+      << errors;
+  EXPECT_EQ(0, BuildInDir(dir,
+                          Completed("[Setup]\nTemplates=templates.res\nDefaultDir=C:\\" +
+                                    std::string(244, 'd') + "\\\n[File:a]\nSource=a.txt\n"),
+                          &errors))
+      << errors;
 }
 
 // Continuation volumes are outputs too: OUTPUT.D01 must not be an input.

@@ -56,8 +56,8 @@ TEST(NameErrors, NameTheScriptTheLineTheKeyAndWhatToDo) {
       {"[File:app]\nSource=a\nDestination=..\\a.txt\n",
        "setup.ini:3: [File:app] Destination '..\\a.txt' leaves the installation directory (a '..' part)"},
       {"[File:font]\nSource=a\nKind=fonts\nDestination=fonts\\a.ttf\n",
-       "setup.ini:4: [File:font] Destination 'fonts\\a.ttf' is in the fonts folder itself: a file name "
-       "without a folder part ('\\' or '/')"},
+       "setup.ini:4: [File:font] Destination 'fonts\\a.ttf' must be a bare file name in the "
+       "fonts folder, without '\\' or '/'"},
       // A destination taken from the source's name names the Source line.
       {"[File:app]\nSource=dir/aux.h\n",
        "setup.ini:2: [File:app] the destination 'aux.h' (the source's file name) has the name 'aux.h'" + Device},
@@ -95,8 +95,8 @@ TEST(NameErrors, NameTheScriptTheLineTheKeyAndWhatToDo) {
       {"[File:app]\nSource=a\nShortcutName=\". .\"\n",
        "setup.ini:3: [File:app] ShortcutName '. .' is only dots and blanks" + DotsOnly},
       {"[File:font]\nSource=a\nKind=fonts\nDestination=./a.ttf\n",
-       "setup.ini:4: [File:font] Destination './a.ttf' is in the fonts folder itself: a file name "
-       "without a folder part ('\\' or '/')"},
+       "setup.ini:4: [File:font] Destination './a.ttf' must be a bare file name in the "
+       "fonts folder, without '\\' or '/'"},
       {"[File:app]\nSource=a\nDesktopName=..\n",
        "setup.ini:3: [File:app] DesktopName '..' is only dots and blanks" + DotsOnly},
   };

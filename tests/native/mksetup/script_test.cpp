@@ -196,8 +196,8 @@ TEST(SetupScript, RefusesWrongScriptsNamingTheLine) {
       {"[File:a]\nSource=dir/c:app.exe\n", 2,
        "the destination 'c:app.exe' (the source's file name) must be relative"},
       {"[File:a]\nSource=a\nDestination=fonts\\a.ttf\nKind=fonts\n", 3,
-       "Destination 'fonts\\a.ttf' is in the fonts folder itself: a file name without a folder part"},
-      {"[File:a]\nKind=fonts\nSource=a\nDestination=x/a.ttf\n", 4, "without a folder part"},
+       "Destination 'fonts\\a.ttf' must be a bare file name in the fonts folder, without '\\' or '/'"},
+      {"[File:a]\nKind=fonts\nSource=a\nDestination=x/a.ttf\n", 4, "must be a bare file name in the fonts folder"},
   };
   for (const BadScript& c : cases) ExpectRefused(c);
 }
