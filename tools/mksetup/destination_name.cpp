@@ -107,7 +107,7 @@ std::string NormaliseDestination(std::string* name, uint8_t kind, uint32_t codeP
   std::string problem = ProblemText(
       *name, rules, "the installation directory",
       "must be a bare file name in the fonts folder, without '\\' or '/'", codePage);
-  if (!problem.empty() || kind != DestInstallDir) return problem;
+  if (!problem.empty()) return problem;
   UseBackslashes(name, codePage);
   return "";
 }

@@ -15,7 +15,7 @@
 #include <string>
 
 // Checks the name (in the ANSI code page codePage) for the destination kind
-// and puts it in the stored form: for DestInstallDir every '/' becomes '\'.
+// and puts it in the stored form: every '/' becomes '\'.
 // Returns what is wrong ("must be relative to ..."), or empty when the
 // name is good.
 std::string NormaliseDestination(std::string* name, uint8_t kind, uint32_t codePage);

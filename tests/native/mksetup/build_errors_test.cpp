@@ -420,6 +420,13 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
        "{dir}/setup.ini:7: [File:b] Destination 'b\\sub\\X.DLL' is the same file among the shared "
        "files, which go into the system directory by their file names alone, as [File:a]'s "
        "Destination 'a\\x.dll' on line 3" + SameFile},
+      {"two shared files of one file name, one written with '/'",
+       "[File:a]\nSource=app.exe\nDestination=a/x.dll\nKind=shared\n[File:b]\nSource=app.exe\n"
+       "Destination=b\\X.DLL\nKind=shared\n",
+       true,
+       "{dir}/setup.ini:7: [File:b] Destination 'b\\X.DLL' is the same file among the shared "
+       "files, which go into the system directory by their file names alone, as [File:a]'s "
+       "Destination 'a/x.dll' on line 3" + SameFile},
       {"two shortcuts in one folder",
        "[File:a]\nSource=app.exe\nShortcutFolders=Tools\nShortcutName=App\n[File:b]\n"
        "Source=docs/readme.txt\nShortcutFolders=Extra;tools/.\nShortcutName=app\n",

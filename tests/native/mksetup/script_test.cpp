@@ -375,8 +375,9 @@ TEST(SetupScript, ReadsFileSections) {
   EXPECT_EQ(0, s.files[2].recordFlags);
 }
 
-// Destination names under the installation directory are stored with '\'
-// between their parts; other kinds keep theirs. One file of each role.
+// Destination names of every kind are stored with '\' between their parts:
+// the program makes folders only up to a '\', and places a shared file by
+// the name after the last one. One file of each role.
 TEST(SetupScript, StoresDestinationsWithBackslashes) {
   SetupScript s = ParseSetupScript(
       "[File:a]\nSource=a\nDestination=bin/tools/a.exe\nRole=run\n"
@@ -390,7 +391,7 @@ TEST(SetupScript, StoresDestinationsWithBackslashes) {
   EXPECT_EQ("bin\\tools\\a.exe", s.files[0].destinationName);
   EXPECT_EQ(".\\docs\\read me.txt", s.files[1].destinationName);
   EXPECT_EQ("x..y\\.config\\c..d", s.files[2].destinationName);
-  EXPECT_EQ("sub/d.dll", s.files[3].destinationName);
+  EXPECT_EQ("sub\\d.dll", s.files[3].destinationName);
   EXPECT_EQ("e", s.files[4].destinationName);
 }
 
