@@ -5,6 +5,8 @@ include(ExternalProject)
 enable_testing()
 
 option(SETUP_SANITIZE "Build native code with ASan and UBSan" ON)
+# Declared before the tests, whose recipe tests need the release tool.
+option(SETUP_RELEASE_TOOLS "Build the release mksetup in build/release" ON)
 add_compile_options(-Wall -Wextra -g)
 if(SETUP_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
@@ -76,7 +78,6 @@ add_subdirectory(tools)
 # the sanitizers of this tree (which are the tests'): the same sources in a
 # tree of its own, build/release, so that the options of neither tree reach
 # the other. Assertions stay in (no NDEBUG); the tool is stripped.
-option(SETUP_RELEASE_TOOLS "Build the release mksetup in build/release" ON)
 if(SETUP_RELEASE_TOOLS)
   ExternalProject_Add(release
     SOURCE_DIR ${CMAKE_SOURCE_DIR}

@@ -62,7 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"/DELETE/Sx", 1, "x"},  // two switches in one word
         LineCase{"/SC:/dir/file", 0, "C:/dir/file"},
         LineCase{"/DEL /", 1, Own},      // a switch character at the end
-        LineCase{"/DEL -", 1, Own}));
+        LineCase{"/DEL -", 1, Own}),
+    // Named by their place in the list: the default name prints the case's
+    // bytes, pointers among them, which differ from one build to the next.
+    [](const ::testing::TestParamInfo<LineCase>& info) {
+      return "Line" + std::to_string(info.index);
+    });
 
 TEST(CommandLineNull, ANullLineDoesNothing) {
   ASSERT_TRUE(AllocatePathBuffers());

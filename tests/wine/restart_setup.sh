@@ -103,9 +103,12 @@ $expected
 (probe exit status $status; its output: $(cat "$work/$name.log"))"
 }
 
-# The relaunch folders in the users' temporary directories of the copy.
+# The relaunch folders in the users' temporary directories of the copy
+# (users/NAME/Temp/_inst...). Deeper ones belong to the scratch folders of
+# other tests that ran in the shared prefix while it was copied.
 relaunch_folders() {
-    find "$WINE_PREFIX_DIR/drive_c/users" -type d -name '_inst[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]' 2>/dev/null
+    find "$WINE_PREFIX_DIR/drive_c/users" -mindepth 3 -maxdepth 3 -type d \
+        -name '_inst[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]' 2>/dev/null
 }
 "$here/build_example.sh" "$work/example" "$SOURCE" "$MKSETUP" "$PROGRAM" >/dev/null
 mkdir -p "$work/floppy"
