@@ -1,7 +1,9 @@
 #include "mksetup/installed_paths.h"
 
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mksetup/build_error.h"
@@ -269,27 +271,26 @@ const char SameNames[] =
     "passes over '.' parts)";
 
 void CheckSameDestinations(const SetupScript& script) {
-  struct Placed {
-    const FileEntry* file;
-    std::string folder, name;
-  };
-  std::vector<Placed> placed;
+  // The first file of each folder and compared name: a lookup per file, so
+  // that a product of many files is not compared pair by pair.
+  std::map<std::pair<std::string, std::string>, const FileEntry*> placed;
   for (const FileEntry& f : script.files) {
     // A shared file is placed by its file name alone: a\x.dll and X.DLL are
     // one file in the system directory.
     std::string name = f.destinationKind == DestSharedFile
                            ? ProgramFileName(f.destinationName, script.codePage)
                            : f.destinationName;
-    Placed p{&f, FolderName(f), ComparedName(name, script.codePage)};
-    for (const Placed& earlier : placed)
-      if (earlier.folder == p.folder && earlier.name == p.name)
-        Fail(script, f.destinationLine,
-             "[File:" + f.label + "] " + f.destinationAsWritten + " is the same file " + p.folder +
-                 " as [File:" + earlier.file->label + "]'s " + earlier.file->destinationAsWritten +
-                 " on line " + std::to_string(earlier.file->destinationLine) + SameNames +
-                 ": the second would replace the first on the PC; give each file its own "
-                 "destination");
-    placed.push_back(p);
+    std::string folder = FolderName(f);
+    auto [at, added] =
+        placed.emplace(std::make_pair(folder, ComparedName(name, script.codePage)), &f);
+    if (added) continue;
+    const FileEntry* earlier = at->second;
+    Fail(script, f.destinationLine,
+         "[File:" + f.label + "] " + f.destinationAsWritten + " is the same file " + folder +
+             " as [File:" + earlier->label + "]'s " + earlier->destinationAsWritten +
+             " on line " + std::to_string(earlier->destinationLine) + SameNames +
+             ": the second would replace the first on the PC; give each file its own "
+             "destination");
   }
 }
 
@@ -339,6 +340,8 @@ void AddShortcuts(const SetupScript& script, const FileEntry& f, std::vector<Sho
 void CheckShortcuts(const SetupScript& script) {
   std::vector<Shortcut> shortcuts;
   for (const FileEntry& f : script.files) AddShortcuts(script, f, shortcuts);
+  // The first shortcut of each compared folder and name.
+  std::map<std::pair<std::string, std::string>, std::size_t> made;
   for (std::size_t i = 0; i < shortcuts.size(); ++i) {
     const Shortcut& s = shortcuts[i];
     std::string key = "[File:" + s.file->label + "] " + s.key + " '" + s.name + "' ";
@@ -349,16 +352,15 @@ void CheckShortcuts(const SetupScript& script) {
                LongPartProblem(length));
     if (std::size_t length = LongPart(s.name + ".lnk", script.codePage))
       Fail(script, s.line, key + LongPartProblem(length));
-    for (std::size_t j = 0; j < i; ++j) {
-      const Shortcut& earlier = shortcuts[j];
-      if (earlier.comparedFolder == s.comparedFolder && earlier.comparedName == s.comparedName)
-        Fail(script, s.line,
-             key + s.where + " is the same shortcut as [File:" + earlier.file->label + "]'s " +
-                 earlier.key + " '" + earlier.name + "' " + earlier.where + " on line " +
-                 std::to_string(earlier.line) + SameNames +
-                 ": the second would replace the first on the PC; give each shortcut its own "
-                 "name or folder");
-    }
+    auto [at, added] = made.emplace(std::make_pair(s.comparedFolder, s.comparedName), i);
+    if (added) continue;
+    const Shortcut& earlier = shortcuts[at->second];
+    Fail(script, s.line,
+         key + s.where + " is the same shortcut as [File:" + earlier.file->label + "]'s " +
+             earlier.key + " '" + earlier.name + "' " + earlier.where + " on line " +
+             std::to_string(earlier.line) + SameNames +
+             ": the second would replace the first on the PC; give each shortcut its own "
+             "name or folder");
   }
 }
 
