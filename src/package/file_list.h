@@ -126,9 +126,9 @@ const char* GetRecordString(const FileRecord* record, int index);
 
 // The name rules (base/name_rules.h) of a destination of kind: a relative
 // path of a file under InstallDir (also for kinds unknown, which go there
-// too), a bare
-// file name in the Fonts folder. Names in the Windows directory and of
-// shared files are stored as written and checked part by part alone.
+// too), a bare file name in the Fonts folder. Names in the Windows
+// directory and of shared files may climb out of their folder ("..\x") and
+// are checked part by part alone.
 unsigned DestinationNameRules(uint8_t kind);
 
 // Whether the record's own bytes are whole, given the room from its start to

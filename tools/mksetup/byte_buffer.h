@@ -31,6 +31,11 @@ inline void PutText(Bytes& out, const std::string& text) {
   out.push_back(0);
 }
 
+inline void SetU16(Bytes& out, std::size_t at, uint16_t v) {
+  out[at] = uint8_t(v);
+  out[at + 1] = uint8_t(v >> 8);
+}
+
 inline void SetU32(Bytes& out, std::size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (8 * i));
 }

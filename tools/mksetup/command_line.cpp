@@ -98,24 +98,33 @@ bool SameFile(const fs::path& a, const fs::path& b) {
   return fs::equivalent(a, b, error);
 }
 
-// The output must not replace one of the inputs: first the two of the
-// command line, named by it.
-void CheckOutputIsNoInput(const Options& options) {
+// The output file or one of its volumes must not replace the script or the
+// program of the command line; written names it ("the output").
+void CheckNotCommandLineInput(const Options& options, const fs::path& output,
+                              const std::string& written) {
   for (int i = 0; i < 2; ++i)
-    if (SameFile(options.files[2], options.files[i]))
-      throw BuildError(options.files[2] + ": the output would replace the " +
+    if (SameFile(output, options.files[i]))
+      throw BuildError(output.string() + ": " + written + " would replace the " +
                        (i == 0 ? "setup script" : "setup program"));
 }
 
-// Then every input file that the script names, and the continuation
-// volumes: written as OUTPUT.D01, ..., they must not replace an input either.
+// The output must not replace one of the inputs: first the two of the
+// command line, named by it.
+void CheckOutputIsNoInput(const Options& options) {
+  CheckNotCommandLineInput(options, options.files[2], "the output");
+}
+
+// Then every input file that the script names, for the output files from
+// volume firstVolume up to volumeCount: the continuation volumes, written as
+// OUTPUT.D01, ..., must not replace an input either, nor the script or the
+// program.
 void CheckOutputsAreNoInputs(const Options& options, const SetupScript& script,
-                             std::size_t volumeCount) {
+                             std::size_t firstVolume, std::size_t volumeCount) {
   std::vector<const ScriptPath*> inputs;
   for (const auto* given : {&script.templates, &script.framePicture, &script.backgroundPicture})
     if (*given) inputs.push_back(&**given);
   for (const FileEntry& f : script.files) inputs.push_back(&f.source);
-  for (std::size_t k = 0; k < volumeCount; ++k) {
+  for (std::size_t k = firstVolume; k < volumeCount; ++k) {
     fs::path output = k == 0 ? fs::path(options.files[2]) : VolumePath(options.files[2], int(k));
     std::string written =
         k == 0 ? "the output file" : "volume " + std::to_string(k) + " of the output";
@@ -126,11 +135,7 @@ void CheckOutputsAreNoInputs(const Options& options, const SetupScript& script,
                                      written + " ('" + output.string() +
                                      "'), which the build would write over it; name another "
                                      "output file"));
-    if (k == 0) continue;
-    for (int i = 0; i < 2; ++i)
-      if (SameFile(output, options.files[i]))
-        throw BuildError(output.string() + ": " + written + " would replace the " +
-                         (i == 0 ? "setup script" : "setup program"));
+    if (k != 0) CheckNotCommandLineInput(options, output, written);
   }
 }
 
@@ -166,13 +171,14 @@ int RunMkSetup(const std::vector<std::string>& arguments, std::ostream& out, std
     CheckOutputIsNoInput(options);
     CheckOutputFolder(options.files[2]);
     SetupScript script = LoadSetupScript(options.files[0]);
-    CheckOutputsAreNoInputs(options, script, 1);
+    CheckOutputsAreNoInputs(options, script, 0, 1);
     Bytes program =
         ReadNamedFile(options.files[1], "the setup program", "; " + ArgumentOrder + ProgramArgument);
     SetupImage image = BuildSetupImage(script, std::move(program), options.files[1],
                                        [&progress](const BuildProgress& p) { progress.Show(p); });
+    // The setup file itself was checked before the build.
     CheckOutputsAreNoInputs(
-        options, script,
+        options, script, 1,
         SplitIntoVolumes(image.head.size(), image.dataSize, options.volumeSize).size());
     std::vector<fs::path> paths = WriteSetupFiles(options.files[2], image, options.volumeSize);
     progress.Finish();

@@ -61,6 +61,15 @@ ReadFailure Diagnose(const fs::path& path, int readError) {
   return failure;
 }
 
+// The words for a file that is there but cannot be read; subject names it
+// ("the source file '...'", "the setup program").
+std::string CannotRead(const std::string& subject, const ReadFailure& failure) {
+  if (failure.kind == ReadFailure::FolderOnPathLocked)
+    return "cannot read " + subject + ": the folder '" + failure.folder.string() +
+           "' on its path cannot be read (" + failure.reason + "); allow reading it";
+  return "cannot read " + subject + " (" + failure.reason + ")";
+}
+
 // Nanoseconds from 1970-01-01 UTC of a file time. The file clock's epoch
 // differs between standard libraries (1970, 1601, 2174) but always by whole
 // seconds, so the offset is measured once against the system clock and
@@ -93,12 +102,8 @@ Bytes ReadInputFile(const ScriptPath& file, const std::string& scriptName, const
       problem = name + " is a folder; name the " + std::string(what) + " itself";
       break;
     case ReadFailure::FolderOnPathLocked:
-      problem = "cannot read the " + std::string(what) + " " + name + ": the folder '" +
-                failure.folder.string() + "' on its path cannot be read (" + failure.reason +
-                "); allow reading it";
-      break;
     case ReadFailure::Unreadable:
-      problem = "cannot read the " + std::string(what) + " " + name + " (" + failure.reason + ")";
+      problem = CannotRead("the " + std::string(what) + " " + name, failure);
       break;
   }
   throw BuildError(Located(scriptName, file.line,
@@ -119,11 +124,8 @@ Bytes ReadNamedFile(const fs::path& path, const char* what, const std::string& h
       problem = "this is a folder, not " + std::string(what) + hint;
       break;
     case ReadFailure::FolderOnPathLocked:
-      problem = "cannot read " + std::string(what) + ": the folder '" + failure.folder.string() +
-                "' on its path cannot be read (" + failure.reason + "); allow reading it";
-      break;
     case ReadFailure::Unreadable:
-      problem = "cannot read " + std::string(what) + " (" + failure.reason + ")";
+      problem = CannotRead(what, failure);
       break;
   }
   throw BuildError(path.string() + ": " + problem);

@@ -69,16 +69,23 @@ std::string Joined(const std::string& folder, const std::string& name, uint32_t 
   return folder + "\\" + name;
 }
 
-// The part behind the last backslash, as the program finds a shared file's
-// name (PathFileName): a '/' does not end a part there.
-std::string ProgramFileName(const std::string& name, uint32_t codePage) {
-  std::size_t start = 0;
-  for (std::size_t at = 0; at < name.size();) {
-    std::size_t next = NextCharacter(name, at, codePage);
-    if (next == at + 1 && name[at] == '\\') start = next;
+// Where the path's last backslash stands, read by characters of the code
+// page (a second byte 0x5C is none); npos when it has none.
+std::size_t LastBackslash(const std::string& path, uint32_t codePage) {
+  std::size_t last = std::string::npos;
+  for (std::size_t at = 0; at < path.size();) {
+    std::size_t next = NextCharacter(path, at, codePage);
+    if (next == at + 1 && path[at] == '\\') last = at;
     at = next;
   }
-  return name.substr(start);
+  return last;
+}
+
+// The part behind the last backslash, as the program finds a shared file's
+// name (PathFileName).
+std::string ProgramFileName(const std::string& name, uint32_t codePage) {
+  std::size_t last = LastBackslash(name, codePage);
+  return last == std::string::npos ? name : name.substr(last + 1);
 }
 
 // The program writes each file first under the name of its destination with
@@ -101,13 +108,8 @@ std::size_t TempPathLength(const std::string& path, uint32_t codePage) {
 // The folder that the program makes for a file at path: all of it up to
 // its last backslash (MakeDirectories).
 std::size_t FolderLength(const std::string& path, uint32_t codePage) {
-  std::size_t folder = 0;
-  for (std::size_t at = 0; at < path.size();) {
-    std::size_t next = NextCharacter(path, at, codePage);
-    if (next == at + 1 && path[at] == '\\') folder = at;
-    at = next;
-  }
-  return folder;
+  std::size_t last = LastBackslash(path, codePage);
+  return last == std::string::npos ? 0 : last;
 }
 
 // The default directory as the program makes it: without a trailing

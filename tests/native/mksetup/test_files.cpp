@@ -1,5 +1,6 @@
 #include "test_files.h"
 
+#include "mksetup/byte_buffer.h"
 #include "mksetup/command_line.h"
 
 #include <grp.h>
@@ -87,19 +88,6 @@ Bytes FakeProgram(std::size_t size, std::size_t areaAt, uint32_t seed) {
   return program;
 }
 
-namespace {
-
-void PutU16At(Bytes& b, std::size_t at, uint16_t v) {
-  b[at] = uint8_t(v);
-  b[at + 1] = uint8_t(v >> 8);
-}
-
-void PutU32At(Bytes& b, std::size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
-}
-
-}  // namespace
-
 Bytes MakePe(const PeSpec& spec) {
   constexpr std::size_t PeAt = 0x40, Coff = PeAt + 4, Optional = Coff + 20;
   constexpr uint32_t SectionRva = 0x1000, SectionAt = 0x200;
@@ -108,14 +96,14 @@ Bytes MakePe(const PeSpec& spec) {
   Bytes pe(SectionAt, 0);
   pe[0] = 'M';
   pe[1] = 'Z';
-  PutU32At(pe, 0x3C, PeAt);
-  PutU32At(pe, PeAt, 0x00004550);
-  PutU16At(pe, Coff, spec.machine);
-  PutU16At(pe, Coff + 2, spec.exports.empty() ? 0 : 1);
-  PutU16At(pe, Coff + 16, optionalSize);
-  PutU16At(pe, Coff + 18, uint16_t(0x0102 | (spec.dll ? 0x2000 : 0)));  // executable, 32-bit
-  PutU16At(pe, Optional, spec.pe32Plus ? 0x020B : 0x010B);
-  PutU32At(pe, directories - 4, 16);
+  SetU32(pe, 0x3C, PeAt);
+  SetU32(pe, PeAt, 0x00004550);
+  SetU16(pe, Coff, spec.machine);
+  SetU16(pe, Coff + 2, spec.exports.empty() ? 0 : 1);
+  SetU16(pe, Coff + 16, optionalSize);
+  SetU16(pe, Coff + 18, uint16_t(0x0102 | (spec.dll ? 0x2000 : 0)));  // executable, 32-bit
+  SetU16(pe, Optional, spec.pe32Plus ? 0x020B : 0x010B);
+  SetU32(pe, directories - 4, 16);
   if (spec.exports.empty()) return pe;
 
   // The export directory, the addresses, the name table, the ordinals, the names.
@@ -123,26 +111,26 @@ Bytes MakePe(const PeSpec& spec) {
   const uint32_t functions = 40, names = functions + 4 * count, ordinals = names + 4 * count;
   uint32_t strings = ordinals + 2 * count;
   Bytes section(strings, 0);
-  PutU32At(section, 20, count);
-  PutU32At(section, 24, count);
-  PutU32At(section, 28, SectionRva + functions);
-  PutU32At(section, 32, SectionRva + names);
-  PutU32At(section, 36, SectionRva + ordinals);
+  SetU32(section, 20, count);
+  SetU32(section, 24, count);
+  SetU32(section, 28, SectionRva + functions);
+  SetU32(section, 32, SectionRva + names);
+  SetU32(section, 36, SectionRva + ordinals);
   for (uint32_t i = 0; i < count; ++i) {
-    PutU32At(section, functions + 4 * i, 0x2000 + 16 * i);
-    PutU32At(section, names + 4 * i, SectionRva + uint32_t(section.size()));
-    PutU16At(section, ordinals + 2 * i, uint16_t(i));
+    SetU32(section, functions + 4 * i, 0x2000 + 16 * i);
+    SetU32(section, names + 4 * i, SectionRva + uint32_t(section.size()));
+    SetU16(section, ordinals + 2 * i, uint16_t(i));
     section.insert(section.end(), spec.exports[i].begin(), spec.exports[i].end());
     section.push_back(0);
   }
-  PutU32At(pe, directories, SectionRva);
-  PutU32At(pe, directories + 4, uint32_t(section.size()));
+  SetU32(pe, directories, SectionRva);
+  SetU32(pe, directories + 4, uint32_t(section.size()));
   const std::size_t table = Optional + optionalSize;
   std::copy_n(".edata", 6, pe.begin() + std::ptrdiff_t(table));
-  PutU32At(pe, table + 8, uint32_t(section.size()));
-  PutU32At(pe, table + 12, SectionRva);
-  PutU32At(pe, table + 16, uint32_t(section.size()));
-  PutU32At(pe, table + 20, SectionAt);
+  SetU32(pe, table + 8, uint32_t(section.size()));
+  SetU32(pe, table + 12, SectionRva);
+  SetU32(pe, table + 16, uint32_t(section.size()));
+  SetU32(pe, table + 20, SectionAt);
   pe.insert(pe.end(), section.begin(), section.end());
   return pe;
 }
