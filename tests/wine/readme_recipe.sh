@@ -6,11 +6,14 @@
 # setup file, with every [File:] of the script around the program part.
 # When the recipe's section also shows an ```ini script, it must be the
 # example's setup.ini.
-# Usage: readme_recipe.sh WORK SOURCE_DIR BUILD_DIR README HEADING EXAMPLE OUTPUT
-#   README and EXAMPLE (the folder where the commands run) are relative to
-#   SOURCE_DIR; the recipe is the first block of lines indented by four
+# Usage: readme_recipe.sh WORK SOURCE_DIR BUILD_DIR README HEADING EXAMPLE OUTPUT [START]
+#   README and EXAMPLE (the folder of the example's setup.ini) are relative
+#   to SOURCE_DIR; the recipe is the first block of lines indented by four
 #   blanks in the section of README that begins with the line HEADING;
-#   OUTPUT is the setup file that it makes in EXAMPLE.
+#   OUTPUT is the setup file that it makes in EXAMPLE. The commands run in
+#   START (relative to the copy's root; EXAMPLE when not given), and a
+#   first command scripts/build.sh is left out: this build tree is what it
+#   makes.
 set -eu
 work="$1"
 SOURCE="$2"
@@ -19,6 +22,7 @@ readme="$SOURCE/$4"
 heading="$5"
 example="$6"
 output="$7"
+start="${8:-$example}"
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -38,6 +42,7 @@ section() {
         inside { print }' "$readme"
 }
 recipe=$(section | awk '/^    / { block = 1; print substr($0, 5); next } block { exit }')
+recipe=$(echo "$recipe" | sed '1{/^scripts\/build\.sh$/d}')
 if [ -z "$recipe" ]; then
     echo "no recipe (lines indented by four blanks) under '$heading' in $readme"
     exit 1
@@ -48,11 +53,11 @@ if [ -n "$script" ] && [ "$script" != "$(cat "$work/$example/setup.ini")" ]; the
     exit 1
 fi
 
-echo "The recipe, run in $work/$example:"
+echo "The recipe, run in $work/$start:"
 echo "$recipe"
 log="$work/recipe.log"
 code=0
-(cd "$work/$example" && sh -eux -c "$recipe") >"$log" 2>&1 || code=$?
+(cd "$work/$start" && sh -eux -c "$recipe") >"$log" 2>&1 || code=$?
 cat "$log"
 if [ "$code" != 0 ]; then
     echo "the recipe failed with exit code $code"

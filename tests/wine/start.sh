@@ -97,4 +97,13 @@ if [ ! -f "$WINE_PREFIX_DIR/system.reg" ]; then
     wine_env wineserver -w >/dev/null 2>&1 || true
     wine_env wineserver -p >>"$WINE_ROOT/wineserver.log" 2>&1
 fi
+# Wine draws the caption buttons with the Marlett font (of fonts-wine).
+# This Wine looks for its own fonts under a path that it cannot open
+# ("Z:\usr\share\wine\../fonts"), and title bars would show the letters
+# "0 1 r" instead; it does read the fonts of the Windows folder's Fonts.
+marlett=/usr/share/wine/fonts/marlett.ttf
+fonts="$WINE_PREFIX_DIR/drive_c/windows/Fonts"
+if [ -f "$marlett" ] && [ -d "$fonts" ] && [ ! -f "$fonts/marlett.ttf" ]; then
+    as_test_user cp "$marlett" "$fonts/marlett.ttf"
+fi
 echo "Wine ready: prefix $WINE_PREFIX_DIR, display $display, user ${wine_user:-$(id -un)}"
