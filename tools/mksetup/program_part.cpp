@@ -14,7 +14,7 @@ std::size_t PatchProgramPart(Bytes& program, const std::string& name) {
     std::size_t head = std::min<std::size_t>(program.size(), 4096);
     bool text = std::find(program.begin(), program.begin() + std::ptrdiff_t(head), uint8_t(0)) ==
                 program.begin() + std::ptrdiff_t(head);
-    throw BuildError(name + (text ? ": this is a text file, perhaps the setup script, not the "
+    throw ArgumentError(name + (text ? ": this is a text file, perhaps the setup script, not the "
                                     "setup program"
                                   : ": this is not a Windows program (it does not begin with MZ)") +
                      "; " + ArgumentOrder + ProgramArgument);
@@ -41,7 +41,7 @@ std::size_t PatchProgramPart(Bytes& program, const std::string& name) {
   uint32_t existing;
   view.U32(area + PatchAreaOffsetField, &existing);
   if (existing != 0)
-    throw BuildError(name + ": already carries setup data (its SetupDataOffset is " +
+    throw ArgumentError(name + ": already carries setup data (its SetupDataOffset is " +
                      std::to_string(existing) + "), as a setup file that mksetup built does; " +
                      ArgumentOrder + ProgramArgument);
   if (program.size() > UINT32_MAX)
