@@ -210,29 +210,29 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
        "{dir}/setup.ini: texts that the wizard shows are missing or empty: [Strings1] 1 (the "
        "information page's main text); without them its pages and buttons are blank; give them (" +
            Example + ")"},
-      {"no dialog templates", "[Setup]\nDirEditable=yes\n", true,
+      {"no dialog templates", "[Setup]\nDirEditable=yes\nDefaultDir=C:\\App\n", true,
        "{dir}/setup.ini: [Setup] Templates is missing: without dialog templates the setup ends "
        "at once without showing anything; name the .res file with them (the section Dialog "
        "templates in tools/mksetup/README.md)"},
-      {"no progress page template", "[Setup]\nTemplates=partial.res\n", true,
+      {"no progress page template", "[Setup]\nTemplates=partial.res\nDefaultDir=C:\\App\n", true,
        "{dir}/setup.ini:2: [Setup] Templates: '{dir}/partial.res' has no dialog template 4 (the "
        "progress page), which this setup shows: the setup would pass over the progress page "
        "and install nothing; add a DIALOG 4 to it"},
-      {"no full-screen frame", "[Setup]\nFullScreen=yes\nTemplates=windowed.res\n", true,
+      {"no full-screen frame", "[Setup]\nFullScreen=yes\nTemplates=windowed.res\nDefaultDir=C:\\App\n", true,
        "{dir}/setup.ini:3: [Setup] Templates: '{dir}/windowed.res' has no dialog template 1 (the "
        "full-screen frame), which this setup shows: the setup would end at once without "
        "showing anything; add a DIALOG 1 to it"},
-      {"no browser for an editable directory", "[Setup]\nTemplates=fixed.res\nDirEditable=yes\n",
+      {"no browser for an editable directory", "[Setup]\nTemplates=fixed.res\nDirEditable=yes\nDefaultDir=C:\\App\n",
        true,
        "{dir}/setup.ini:2: [Setup] Templates: '{dir}/fixed.res' has no dialog template 7 (the "
        "directory browser), which this setup shows: the setup would do nothing when Browse is "
        "clicked; add a DIALOG 7 to it"},
-      {"a damaged template", "[Setup]\nTemplates=damaged.res\n", true,
+      {"a damaged template", "[Setup]\nTemplates=damaged.res\nDefaultDir=C:\\App\n", true,
        "{dir}/setup.ini:2: {dir}/damaged.res: dialog 5" + DamagedTemplate + " (at offset 312)"},
-      {"creation data in a DIALOG's item", "[Setup]\nTemplates=itemdata.res\n", true,
+      {"creation data in a DIALOG's item", "[Setup]\nTemplates=itemdata.res\nDefaultDir=C:\\App\n", true,
        "{dir}/setup.ini:2: {dir}/itemdata.res: dialog 7" + DamagedTemplate + " (at offset 424)"},
       {"no information page template for its text",
-       "[Setup]\nTemplates=noinfo.res\n[Strings1]\n1=Read this first.\n", true,
+       "[Setup]\nTemplates=noinfo.res\nDefaultDir=C:\\App\n[Strings1]\n1=Read this first.\n", true,
        "{dir}/setup.ini:2: [Setup] Templates: '{dir}/noinfo.res' has no dialog template 3 (the "
        "information page), which this setup shows: the setup would pass over that page; add a "
        "DIALOG 3 to it"},
@@ -301,7 +301,7 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
 
       // The uninstall entry and the uninstaller.
       {"uninstall name without an uninstaller",
-       "[Setup]\nTemplates=templates.res\nUninstallName=Example 1.0\n[File:app]\nSource=app.exe\n",
+       "[Setup]\nTemplates=templates.res\nUninstallName=Example 1.0\nDefaultDir=C:\\App\n[File:app]\nSource=app.exe\n",
        true,
        "{dir}/setup.ini:3: [Setup] UninstallName: no file is the uninstaller, so the setup would "
        "write no uninstall entry; give the uninstaller's [File:...] section Uninstaller=yes, or "
@@ -343,20 +343,20 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
        "path of the damaged file at \"%s\" only"},
 
       // The input files.
-      {"missing source file", "[Setup]\nTemplates=templates.res\n\n[File:app]\nSource=files/app.exe\n",
+      {"missing source file", "[Setup]\nTemplates=templates.res\nDefaultDir=C:\\App\n[File:app]\nSource=files/app.exe\n",
        true,
        "{dir}/setup.ini:5: [File:app] Source: there is no source file '{dir}/files/app.exe' (a "
        "relative name counts from the script's folder)"},
       {"source that is a folder", "[File:docs]\nSource=docs\n", true,
        "{dir}/setup.ini:2: [File:docs] Source: '{dir}/docs' is a folder; name the source file "
        "itself"},
-      {"missing templates file", "[Setup]\nTemplates=dialogs.res\n", true,
+      {"missing templates file", "[Setup]\nTemplates=dialogs.res\nDefaultDir=C:\\App\n", true,
        "{dir}/setup.ini:2: [Setup] Templates: there is no dialog templates '{dir}/dialogs.res' "
        "(a relative name counts from the script's folder)"},
-      {"missing picture", "[Setup]\nTemplates=templates.res\nFramePicture=art\\frame.bmp\n", true,
+      {"missing picture", "[Setup]\nTemplates=templates.res\nFramePicture=art\\frame.bmp\nDefaultDir=C:\\App\n", true,
        "{dir}/setup.ini:3: [Setup] FramePicture: there is no picture '{dir}/art/frame.bmp' (a "
        "relative name counts from the script's folder)"},
-      {"picture with a newer header", "[Setup]\nTemplates=templates.res\nBackgroundPicture=v5.bmp\n",
+      {"picture with a newer header", "[Setup]\nTemplates=templates.res\nBackgroundPicture=v5.bmp\nDefaultDir=C:\\App\n",
        true,
        "{dir}/setup.ini:3: [Setup] BackgroundPicture: {dir}/v5.bmp: BMP information header of "
        "124 bytes (BITMAPV5HEADER); the program reads only the 40-byte BITMAPINFOHEADER: save the "
@@ -424,18 +424,18 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
        "{dir}/setup.ini:2: [File:saver] Source: '{dir}/arm.exe' is built for another processor "
        "than the i386 (machine 0x01C4)" + Saver},
       {"an MZ file without a PE header as the uninstaller",
-       "[Setup]\nTemplates=templates.res\nUninstallName=Example\n[File:uninst]\nSource=program.exe\n"
+       "[Setup]\nTemplates=templates.res\nUninstallName=Example\nDefaultDir=C:\\App\n[File:uninst]\nSource=program.exe\n"
        "Destination=uninst.exe\nUninstaller=yes\n",
-       true, "{dir}/setup.ini:5: [File:uninst] Source: '{dir}/program.exe' " + NoProgram + Uninstaller},
+       true, "{dir}/setup.ini:6: [File:uninst] Source: '{dir}/program.exe' " + NoProgram + Uninstaller},
       {"a 16-bit program as the uninstaller",
-       "[Setup]\nTemplates=templates.res\nUninstallName=Example\n[File:uninst]\nSource=ne.exe\n"
+       "[Setup]\nTemplates=templates.res\nUninstallName=Example\nDefaultDir=C:\\App\n[File:uninst]\nSource=ne.exe\n"
        "Uninstaller=yes\n",
-       true, "{dir}/setup.ini:5: [File:uninst] Source: '{dir}/ne.exe' " + NoProgram + Uninstaller},
+       true, "{dir}/setup.ini:6: [File:uninst] Source: '{dir}/ne.exe' " + NoProgram + Uninstaller},
       {"a 64-bit program as the uninstaller",
-       "[Setup]\nTemplates=templates.res\nUninstallName=Example\n[File:uninst]\nSource=win64.exe\n"
+       "[Setup]\nTemplates=templates.res\nUninstallName=Example\nDefaultDir=C:\\App\n[File:uninst]\nSource=win64.exe\n"
        "Uninstaller=yes\n",
        true,
-       "{dir}/setup.ini:5: [File:uninst] Source: '{dir}/win64.exe' is a 64-bit program (PE32+)" +
+       "{dir}/setup.ini:6: [File:uninst] Source: '{dir}/win64.exe' is a 64-bit program (PE32+)" +
            Uninstaller},
       {"a text file to run", "[File:run]\nSource=app.exe\nRole=run\n", true,
        "{dir}/setup.ini:2: [File:run] Source: '{dir}/app.exe' is neither a program (it does not "

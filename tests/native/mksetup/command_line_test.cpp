@@ -111,7 +111,7 @@ TEST_F(CommandLineTest, BadCommandLinesSayWhatIsWrong) {
 TEST_F(CommandLineTest, FilesInOneAnothersPlacesExitWith2) {
   dir.Write("setup.ini", Completed("[File:a]\nSource=files/a.txt\n"));
   Bytes finished = FakeProgram(2000, 300);
-  finished[306] = 0xD0;  // a SetupDataOffset already written
+  finished[306] = 0xD0, finished[307] = 0x07;  // a SetupDataOffset already written: 2000
   dir.Write("finished.exe", finished);
   dir.Write("binary.dat", NoiseBytes(300, 3));
   const std::string order = "; the order is mksetup SCRIPT.ini PROGRAM.exe OUTPUT.exe";
@@ -181,27 +181,27 @@ TEST_F(CommandLineTest, FailedBuildsNameThePlaceAndLeaveNoOutput) {
        setup + ":3: unknown key 'Colour' in [Setup]"},
       {"bad number", "[File:a]\nSource=files/a.txt\nIconIndex=x1\n", "program.exe", {},
        setup + ":3: [File:a] IconIndex: bad number 'x1'"},
-      {"missing source", "[Setup]\nTemplates=templates.res\n[File:a]\nSource=files/missing.txt\n",
+      {"missing source", "[Setup]\nTemplates=templates.res\nDefaultDir=C:\\App\n[File:a]\nSource=files/missing.txt\n",
        "program.exe", {},
-       setup + ":4: [File:a] Source: there is no source file '" + dir.path().string() +
+       setup + ":5: [File:a] Source: there is no source file '" + dir.path().string() +
            "/files/missing.txt'"},
       {"source is a directory", "[File:a]\nSource=files\n", "program.exe", {},
        setup + ":2: [File:a] Source: '" + dir.path().string() + "/files' is a folder"},
-      {"duplicate template", "[Setup]\nTemplates=dup.res\n", "program.exe", {},
+      {"duplicate template", "[Setup]\nTemplates=dup.res\nDefaultDir=C:\\App\n", "program.exe", {},
        setup + ":2: " + dir.path().string() + "/dup.res: dialog 2 appears twice"},
-      {"bad .res", "[Setup]\nTemplates=cut.res\n", "program.exe", {},
+      {"bad .res", "[Setup]\nTemplates=cut.res\nDefaultDir=C:\\App\n", "program.exe", {},
        setup + ":2: " + dir.path().string() + "/cut.res: resource data runs past the end"},
-      {"missing .res", "[Setup]\n\nTemplates=none.res\n", "program.exe", {},
+      {"missing .res", "[Setup]\n\nTemplates=none.res\nDefaultDir=C:\\App\n", "program.exe", {},
        setup + ":3: [Setup] Templates: there is no dialog templates"},
-      {"picture not a BMP", "[Setup]\nFramePicture=notes.txt\nTemplates=templates.res\n",
+      {"picture not a BMP", "[Setup]\nFramePicture=notes.txt\nTemplates=templates.res\nDefaultDir=C:\\App\n",
        "program.exe", {}, "notes.txt: not a BMP file"},
-      {"top-down picture", "[Setup]\nBackgroundPicture=topdown.bmp\nTemplates=templates.res\n",
+      {"top-down picture", "[Setup]\nBackgroundPicture=topdown.bmp\nTemplates=templates.res\nDefaultDir=C:\\App\n",
        "program.exe", {},
        setup + ":2: [Setup] BackgroundPicture: " + dir.path().string() +
            "/topdown.bmp: BMP width and height must be positive"},
       {"text too long", "[Setup]\nUninstallName=" + std::string(300, 'u') + "\n", "program.exe", {},
        setup + ":2: [Setup] UninstallName is too long: 300 bytes, at most 259"},
-      {"picture cut short", "[Setup]\n\nFramePicture=short.bmp\nTemplates=templates.res\n",
+      {"picture cut short", "[Setup]\n\nFramePicture=short.bmp\nTemplates=templates.res\nDefaultDir=C:\\App\n",
        "program.exe", {},
        setup + ":3: [Setup] FramePicture: " + dir.path().string() +
            "/short.bmp: BMP pixel data is shorter than its header says: 4 x 4 at 24 bits needs 48 bytes "
