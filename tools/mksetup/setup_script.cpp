@@ -193,7 +193,7 @@ const AnsiCodePage& ReadCodePage(const ScriptDocument& document) {
           const AnsiCodePage* page = number ? FindAnsiCodePage(*number) : nullptr;
           if (page == nullptr)
             throw BuildError(Located(document.fileName, e.line,
-                                     "[" + s.name + "] " + e.key + ": bad value '" + e.value +
+                                     ScriptReader::Name(e) + ": bad value '" + e.value +
                                          "' (expected an ANSI code page: " +
                                          AnsiCodePageNumbers() + ")"));
           return *page;
