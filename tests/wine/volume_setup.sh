@@ -52,6 +52,7 @@ D=$(( V - 4 ))  # data bytes of each continuation volume but the last
 wizard_templates "$here/../.." dialogs.res
 strings="[Setup]
 Templates=dialogs.res
+DefaultDir=C:\\VolumeTest
 [Strings6]
 0=Volume Test Setup
 13=Cancel the installation?

@@ -18,6 +18,13 @@ inline std::string Located(const std::string& file, int line,
   return file + ":" + std::to_string(line) + ": " + message;
 }
 
+// A build that fails because the files of the command line seem to stand in
+// one another's places; main exits with 2, as for any bad command line.
+class ArgumentError : public BuildError {
+ public:
+  using BuildError::BuildError;
+};
+
 // Said where a file on the command line seems to stand in another's place.
 inline const std::string ArgumentOrder = "the order is mksetup SCRIPT.ini PROGRAM.exe OUTPUT.exe";
 inline const std::string ProgramArgument =

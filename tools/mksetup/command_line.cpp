@@ -187,6 +187,7 @@ int RunMkSetup(const std::vector<std::string>& arguments, std::ostream& out, std
   } catch (const std::exception& e) {  // BuildError and the standard library's
     progress.Finish();
     err << "mksetup: error: " << e.what() << "\n";
+    // Files in one another's places make a bad command line.
+    return dynamic_cast<const ArgumentError*>(&e) != nullptr ? 2 : 1;
   }
-  return 1;
 }

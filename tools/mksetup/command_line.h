@@ -3,7 +3,9 @@
 //   mksetup [--volume-size BYTES] [--quiet] SCRIPT.ini PROGRAM.exe OUTPUT.exe
 //
 // Exit codes: 0 built, 1 the build failed (the message names the file and
-// line), 2 bad command line.
+// line), 2 bad command line: an unknown option, a wrong number of
+// arguments, or files that stand in one another's places (a program given
+// as the script, the script or the output as the program).
 #pragma once
 
 #include <ostream>

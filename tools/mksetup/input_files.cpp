@@ -27,7 +27,7 @@ int ReadAll(const fs::path& path, Bytes* out) {
 
 // Why a file could not be read, found after the failure.
 struct ReadFailure {
-  enum Kind { Missing, Folder, FolderOnPathLocked, Unreadable } kind;
+  enum Kind { Missing, Folder, FolderOnPathLocked, LinkLoop, Unreadable } kind;
   fs::path looked;     // the path from the root, as it was looked for
   fs::path folder;     // FolderOnPathLocked: the folder that cannot be searched
   std::string reason;  // the system's words, as "Permission denied"
@@ -45,6 +45,9 @@ ReadFailure Diagnose(const fs::path& path, int readError) {
     failure.kind = ReadFailure::Folder;
   } else if (!error && status.type() != fs::file_type::regular) {
     failure.reason = "not a regular file";
+  } else if (error.value() == ELOOP) {
+    failure.kind = ReadFailure::LinkLoop;
+    failure.reason = error.message();
   } else if (error) {
     // The innermost folder on the path that can be looked at, but not into.
     failure.kind = ReadFailure::FolderOnPathLocked;
@@ -67,6 +70,9 @@ std::string CannotRead(const std::string& subject, const ReadFailure& failure) {
   if (failure.kind == ReadFailure::FolderOnPathLocked)
     return "cannot read " + subject + ": the folder '" + failure.folder.string() +
            "' on its path cannot be read (" + failure.reason + "); allow reading it";
+  if (failure.kind == ReadFailure::LinkLoop)
+    return "cannot read " + subject + ": its path runs into a loop of symbolic links (" +
+           failure.reason + "); make the links lead to the file";
   return "cannot read " + subject + " (" + failure.reason + ")";
 }
 
@@ -102,6 +108,7 @@ Bytes ReadInputFile(const ScriptPath& file, const std::string& scriptName, const
       problem = name + " is a folder; name the " + std::string(what) + " itself";
       break;
     case ReadFailure::FolderOnPathLocked:
+    case ReadFailure::LinkLoop:
     case ReadFailure::Unreadable:
       problem = CannotRead("the " + std::string(what) + " " + name, failure);
       break;
@@ -119,11 +126,14 @@ Bytes ReadNamedFile(const fs::path& path, const char* what, const std::string& h
   switch (failure.kind) {
     case ReadFailure::Missing:
       problem = "there is no such file to read as " + std::string(what) + hint;
+      if (!hint.empty()) throw ArgumentError(path.string() + ": " + problem);
       break;
     case ReadFailure::Folder:
       problem = "this is a folder, not " + std::string(what) + hint;
+      if (!hint.empty()) throw ArgumentError(path.string() + ": " + problem);
       break;
     case ReadFailure::FolderOnPathLocked:
+    case ReadFailure::LinkLoop:
     case ReadFailure::Unreadable:
       problem = CannotRead(what, failure);
       break;

@@ -14,8 +14,10 @@
 // path cannot be read.
 Bytes ReadInputFile(const ScriptPath& file, const std::string& scriptName, const char* what);
 
-// The same for a file named on the command line (no script line); hint
-// follows the message when the file is missing or a folder.
+// The same for a file named on the command line (no script line). hint
+// follows the message when the file is missing or a folder: it tells the
+// order of the arguments, and such a file then counts as given in another
+// one's place (ArgumentError).
 Bytes ReadNamedFile(const std::filesystem::path& path, const char* what,
                     const std::string& hint = "");
 

@@ -14,10 +14,11 @@ std::size_t PatchProgramPart(Bytes& program, const std::string& name) {
     std::size_t head = std::min<std::size_t>(program.size(), 4096);
     bool text = std::find(program.begin(), program.begin() + std::ptrdiff_t(head), uint8_t(0)) ==
                 program.begin() + std::ptrdiff_t(head);
-    throw BuildError(name + (text ? ": this is a text file, perhaps the setup script, not the "
-                                    "setup program"
-                                  : ": this is not a Windows program (it does not begin with MZ)") +
-                     "; " + ArgumentOrder + ProgramArgument);
+    throw ArgumentError(name +
+                        (text ? ": this is a text file, perhaps the setup script, not the setup "
+                                "program"
+                              : ": this is not a Windows program (it does not begin with MZ)") +
+                        "; " + ArgumentOrder + ProgramArgument);
   }
   const uint8_t pattern[6] = {PatchAreaTag[0],    PatchAreaTag[1],    PatchAreaMarker[0],
                               PatchAreaMarker[1], PatchAreaMarker[2], PatchAreaMarker[3]};
@@ -41,9 +42,9 @@ std::size_t PatchProgramPart(Bytes& program, const std::string& name) {
   uint32_t existing;
   view.U32(area + PatchAreaOffsetField, &existing);
   if (existing != 0)
-    throw BuildError(name + ": already carries setup data (its SetupDataOffset is " +
-                     std::to_string(existing) + "), as a setup file that mksetup built does; " +
-                     ArgumentOrder + ProgramArgument);
+    throw ArgumentError(name + ": already carries setup data (its SetupDataOffset is " +
+                        std::to_string(existing) + "), as a setup file that mksetup built does; " +
+                        ArgumentOrder + ProgramArgument);
   if (program.size() > UINT32_MAX)
     throw BuildError(name + ": the program part must be smaller than 4 GB");
   SetU32(program, area + PatchAreaOffsetField, uint32_t(program.size()));

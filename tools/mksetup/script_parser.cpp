@@ -87,6 +87,7 @@ ScriptDocument ParseScriptText(const std::string& text,
       throw BuildError(Located(fileName, lineNumber,
                                "'" + entry.key + "' before the first [Section]"));
     ScriptSection& section = document.sections.back();
+    entry.section = section.name;
     for (const ScriptEntry& earlier : section.entries)
       if (LowerCase(earlier.key) == LowerCase(entry.key))
         throw BuildError(Located(fileName, lineNumber,

@@ -18,6 +18,7 @@ struct ScriptEntry {
   std::string key;
   std::string value;
   int line = 0;
+  std::string section;  // the name of its section, for messages
 };
 
 struct ScriptSection {

@@ -1,5 +1,6 @@
 #include "mksetup/setup_rules.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -103,10 +104,36 @@ void CheckDirectives(const SetupScript& script) {
   }
 }
 
+// Without a default directory the installation directory starts empty:
+// the directory page shows an empty folder, which Next refuses as one that
+// cannot be created, and a setup that shows no directory page installs
+// into no folder at all. Files that go elsewhere need none.
+void CheckNoDefaultDirectoryNeeded(const SetupScript& script) {
+  const std::string give =
+      "; give the default installation directory (DefaultDir=#Program Files#\\Example, for one)";
+  std::vector<int> pages = ShownPages(script);
+  if (std::find(pages.begin(), pages.end(), DirectoryPage) != pages.end())
+    throw BuildError(Located(
+        script.fileName, 0,
+        std::string("[Setup] DefaultDir is missing: the directory page would show an empty folder, "
+                    "and Next would say that the folder cannot be created") +
+            ((script.setupFlags & SetupDirEditable) ? " until the user types another"
+                                                    : "; with DirEditable=no the user could not go on") +
+            give));
+  for (const FileEntry& f : script.files)
+    if (f.installMode != ExternalFile && f.destinationKind == DestInstallDir)
+      throw BuildError(Located(
+          script.fileName, f.line,
+          "[File:" + f.label + "] installs into the installation directory, but [Setup] has no "
+          "DefaultDir, and with StartPage=" + std::to_string(*script.startPage) +
+              " the setup shows no directory page to choose one: it would have no folder to "
+              "install into" + give));
+}
+
 // The program replaces a folder macro only at the very start of the text;
 // an unknown one becomes nothing.
 void CheckDefaultDirectory(const SetupScript& script) {
-  if (!script.defaultDir) return;
+  if (!script.defaultDir) return CheckNoDefaultDirectoryNeeded(script);
   const std::string& dir = *script.defaultDir;
   auto fail = [&](const std::string& problem) {
     throw BuildError(Located(script.fileName, script.defaultDirLine, "[Setup] DefaultDir: " + problem));

@@ -10,7 +10,8 @@
 
 // The rules that the script alone decides: it has sections; the texts the
 // wizard shows are given; each text that the program fills in holds the
-// directive it fills; the default directory is a full path once its folder
+// directive it fills; the default directory is given when the directory
+// page shows it or a file goes into it, and is a full path once its folder
 // macro is replaced; an uninstall entry comes with an uninstaller and the
 // other way round. Throws BuildError.
 void CheckScriptRules(const SetupScript& script);

@@ -1,14 +1,13 @@
 #include "mksetup/setup_script.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <utility>
 
 #include "mksetup/build_error.h"
 #include "mksetup/destination_name.h"
+#include "mksetup/input_files.h"
 #include "mksetup/script_parser.h"
 #include "mksetup/script_values.h"
 #include "mksetup/text_encoding.h"
@@ -45,6 +44,17 @@ const ChoiceTable StatusChoices = {{"none", FileStatusNone},
                                    {"created", FileStatusCreated},
                                    {"notreplaced", FileStatusNotReplaced}};
 const ChoiceTable TimesChoices = {{"none", 0}, {"source", 1}};
+// The registry's roots by their long and short names, with the index that
+// Root gives the four that the setup takes (-1: one it does not take).
+const ChoiceTable RootKeyNames = {
+    {"HKEY_CLASSES_ROOT", 0}, {"HKCR", 0}, {"HKEY_CURRENT_USER", 1}, {"HKCU", 1},
+    {"HKEY_LOCAL_MACHINE", 2}, {"HKLM", 2}, {"HKEY_USERS", 3}, {"HKU", 3},
+    {"HKEY_CURRENT_CONFIG", -1}, {"HKCC", -1}, {"HKEY_DYN_DATA", -1}, {"HKDD", -1},
+    {"HKEY_PERFORMANCE_DATA", -1}, {"HKPD", -1}, {"HKEY_PERFORMANCE_TEXT", -1},
+    {"HKEY_PERFORMANCE_NLSTEXT", -1}, {"HKEY_CURRENT_USER_LOCAL_SETTINGS", -1}, {"HKCULS", -1}};
+const char* const RootShortNames[] = {"HKCR", "HKCU", "HKLM", "HKU"};
+// What a flag takes, for messages.
+const char* const FlagWords = "yes, no, true, false, on, off, 1 or 0";
 
 // Turns the entries of the script into typed values, failing with the line.
 // Texts come out in the code page; paths of input files stay as written.
@@ -61,39 +71,44 @@ class ScriptReader {
     throw BuildError(Located(fileName_, line, message));
   }
 
+  // The entry as messages name it: "[Setup] FullScreen".
+  static std::string Name(const ScriptEntry& e) { return "[" + e.section + "] " + e.key; }
+
+  // A value that the key does not take; expected says what it takes.
+  [[noreturn]] void FailValue(const ScriptEntry& e, const char* kind,
+                              const std::string& expected) const {
+    Fail(e.line, Name(e) + ": bad " + kind + " '" + e.value + "' (expected " + expected + ")");
+  }
+
   uint64_t Unsigned(const ScriptEntry& e, uint64_t max) const {
     std::optional<uint64_t> value = ParseUnsigned(e.value, max);
-    if (!value)
-      Fail(e.line, "bad number '" + e.value + "' for " + e.key + " (expected 0 to " +
-                       std::to_string(max) + ")");
+    if (!value) FailValue(e, "number", "0 to " + std::to_string(max));
     return *value;
   }
 
   int64_t Signed(const ScriptEntry& e, int64_t min, int64_t max) const {
     std::optional<int64_t> value = ParseSigned(e.value, min, max);
-    if (!value)
-      Fail(e.line, "bad number '" + e.value + "' for " + e.key + " (expected " +
-                       std::to_string(min) + " to " + std::to_string(max) + ")");
+    if (!value) FailValue(e, "number", std::to_string(min) + " to " + std::to_string(max));
     return *value;
   }
 
   bool Flag(const ScriptEntry& e) const {
     std::optional<bool> value = ParseFlag(e.value);
-    if (!value) Fail(e.line, "bad value '" + e.value + "' for " + e.key + " (expected yes or no)");
+    if (!value) FailValue(e, "value", FlagWords);
     return *value;
   }
 
   // A byte that is a flag (yes = 1) or a number 0 to 255.
   uint8_t FlagByte(const ScriptEntry& e) const {
     if (std::optional<bool> flag = ParseFlag(e.value)) return *flag ? 1 : 0;
-    return uint8_t(Unsigned(e, 255));
+    std::optional<uint64_t> value = ParseUnsigned(e.value, 255);
+    if (!value) FailValue(e, "value", std::string(FlagWords) + ", or a number 0 to 255");
+    return uint8_t(*value);
   }
 
   int Choice(const ScriptEntry& e, const ChoiceTable& table) const {
     std::optional<int> value = ParseChoice(e.value, table);
-    if (!value)
-      Fail(e.line, "bad value '" + e.value + "' for " + e.key + " (expected " +
-                       ChoiceNames(table) + ")");
+    if (!value) FailValue(e, "value", ChoiceNames(table));
     return *value;
   }
 
@@ -109,16 +124,16 @@ class ScriptReader {
   }
 
   std::string Text(const ScriptEntry& e, std::size_t maxLength) const {
-    std::string text = Stored(e.line, e.key, e.value);
-    CheckLength(e.line, e.key, text, maxLength);
+    std::string text = Stored(e.line, Name(e), e.value);
+    CheckLength(e.line, Name(e), text, maxLength);
     return text;
   }
 
   std::string Escaped(const ScriptEntry& e, std::size_t maxLength) const {
     std::string text, error;
-    if (!ParseEscapedText(Stored(e.line, e.key, e.value), &text, &error, CodePage()))
-      Fail(e.line, e.key + ": " + error);
-    CheckLength(e.line, e.key, text, maxLength);
+    if (!ParseEscapedText(Stored(e.line, Name(e), e.value), &text, &error, CodePage()))
+      Fail(e.line, Name(e) + ": " + error);
+    CheckLength(e.line, Name(e), text, maxLength);
     return text;
   }
 
@@ -133,8 +148,8 @@ class ScriptReader {
   // separate components. A UTF-8 script names its files in UTF-8 as they
   // are; in a script in a double-byte code page a second byte 0x5C is no
   // separator.
-  ScriptPath Path(const ScriptSection& s, const ScriptEntry& e) const {
-    if (e.value.empty()) Fail(e.line, e.key + " needs a file name");
+  ScriptPath Path(const ScriptEntry& e) const {
+    if (e.value.empty()) Fail(e.line, Name(e) + " needs a file name");
     std::string text = e.value;
     uint32_t scanPage = encoding_ == ScriptEncoding::Utf8 ? 0 : CodePage();
     if (fs::path::preferred_separator == '/')
@@ -142,7 +157,7 @@ class ScriptReader {
         if (text[at] == '\\') text[at] = '/';
     fs::path path(text);
     if (path.is_relative()) path = baseDir_ / path;
-    return ScriptPath{path.lexically_normal(), e.line, "[" + s.name + "] " + e.key};
+    return ScriptPath{path.lexically_normal(), e.line, Name(e)};
   }
 
   // Runs the handler of each entry's key; an unknown key fails.
@@ -178,7 +193,8 @@ const AnsiCodePage& ReadCodePage(const ScriptDocument& document) {
           const AnsiCodePage* page = number ? FindAnsiCodePage(*number) : nullptr;
           if (page == nullptr)
             throw BuildError(Located(document.fileName, e.line,
-                                     "bad value '" + e.value + "' for CodePage (expected an ANSI code page: " +
+                                     ScriptReader::Name(e) + ": bad value '" + e.value +
+                                         "' (expected an ANSI code page: " +
                                          AnsiCodePageNumbers() + ")"));
           return *page;
         }
@@ -207,9 +223,9 @@ void ReadSetupSection(const ScriptReader& r, const ScriptSection& s, SetupScript
          script.uninstallNameLine = e.line;
        }},
       {"StartPage", [&](const ScriptEntry& e) { script.startPage = uint16_t(r.Unsigned(e, 6)); }},
-      {"Templates", [&](const ScriptEntry& e) { script.templates = r.Path(s, e); }},
-      {"FramePicture", [&](const ScriptEntry& e) { script.framePicture = r.Path(s, e); }},
-      {"BackgroundPicture", [&](const ScriptEntry& e) { script.backgroundPicture = r.Path(s, e); }},
+      {"Templates", [&](const ScriptEntry& e) { script.templates = r.Path(e); }},
+      {"FramePicture", [&](const ScriptEntry& e) { script.framePicture = r.Path(e); }},
+      {"BackgroundPicture", [&](const ScriptEntry& e) { script.backgroundPicture = r.Path(e); }},
       {"BackgroundText", [&](const ScriptEntry& e) { script.backgroundText = r.Escaped(e, UINT32_MAX - 1); }},
   });
 }
@@ -231,9 +247,8 @@ void ReadTextStyleSection(const ScriptReader& r, const ScriptSection& s, SetupSc
     return [&r, &field](const ScriptEntry& e) {
       std::optional<uint32_t> value = ParseColor(e.value);
       if (!value)
-        r.Fail(e.line, "bad colour '" + e.value + "' for " + e.key +
-                           " (expected R,G,B, each 0 to 255, or a COLORREF number 0x00BBGGRR, 0 to "
-                           "0xFFFFFF)");
+        r.FailValue(e, "colour",
+                    "R,G,B, each 0 to 255, or a COLORREF number 0x00BBGGRR, 0 to 0xFFFFFF");
       field = *value;
     };
   };
@@ -289,14 +304,18 @@ void ReadTimeKey(const ScriptReader& r, const ScriptEntry& e, FileTimeSetting& t
   }
   std::optional<uint64_t> value = ParseFileTime(e.value);
   if (!value)
-    r.Fail(e.line, "bad time '" + e.value + "' for " + e.key +
-                       " (expected source, a UTC date YYYY-MM-DD [HH:MM:SS] or a FILETIME number)");
+    r.FailValue(e, "time", "source, a UTC date YYYY-MM-DD [HH:MM:SS] or a FILETIME number");
   time.source = ValueSource::Given;
   time.value = *value;
 }
 
+// The bare name of a shortcut file, to which the setup adds ".lnk".
 std::string CheckedShortcutName(std::string* name, uint32_t codePage) {
-  return ShortcutNameProblem(*name, codePage);
+  std::string problem = ShortcutNameProblem(*name, codePage);
+  if (problem.empty() && name->size() >= 4 && LowerCase(name->substr(name->size() - 4)) == ".lnk")
+    return "ends in '.lnk', which the setup adds itself, so the shortcut's file would end in "
+           "'.lnk.lnk'; leave '.lnk' out";
+  return problem;
 }
 
 void ReadFileSection(const ScriptReader& r, const ScriptSection& s, FileEntry& f) {
@@ -330,7 +349,7 @@ void ReadFileSection(const ScriptReader& r, const ScriptSection& s, FileEntry& f
     };
   };
   r.Dispatch(s, {
-      {"Source", [&](const ScriptEntry& e) { f.source = r.Path(s, e); hasSource = true; }},
+      {"Source", [&](const ScriptEntry& e) { f.source = r.Path(e); hasSource = true; }},
       {"Destination", [&](const ScriptEntry& e) {
          f.destinationName = r.Text(e, MaxPathText);
          f.destinationLine = e.line;
@@ -360,8 +379,7 @@ void ReadFileSection(const ScriptReader& r, const ScriptSection& s, FileEntry& f
            return;
          }
          auto version = ParseVersion(e.value);
-         if (!version)
-           r.Fail(e.line, "bad version '" + e.value + "' (expected source or a.b.c.d, each 0 to 65535)");
+         if (!version) r.FailValue(e, "version", "source or a.b.c.d, each 0 to 65535");
          f.versionSource = ValueSource::Given;
          f.fileVersionMS = version->first;
          f.fileVersionLS = version->second;
@@ -396,15 +414,14 @@ void ReadFileSection(const ScriptReader& r, const ScriptSection& s, FileEntry& f
       {"Status", [&](const ScriptEntry& e) {
          if (std::optional<int> named = ParseChoice(e.value, StatusChoices)) f.status = uint16_t(*named);
          else if (std::optional<uint64_t> n = ParseUnsigned(e.value, 0xFFFF)) f.status = uint16_t(*n);
-         else r.Fail(e.line, "bad value '" + e.value + "' for Status (expected " +
-                                 ChoiceNames(StatusChoices) + " or a number 0 to 65535)");
+         else r.FailValue(e, "value", ChoiceNames(StatusChoices) + " or a number 0 to 65535");
        }},
   });
 
   if (!hasSource) r.Fail(s.line, "[" + s.name + "] has no Source");
   if (f.destinationName.empty()) {
     std::string name = f.source.path.filename().string();
-    const std::string what = "the source's file name";
+    const std::string what = "[" + s.name + "] the source's file name";
     f.destinationName = r.Stored(f.source.line, what, name);
     r.CheckLength(f.source.line, what, f.destinationName, MaxPathText);
     f.destinationLine = f.source.line;
@@ -416,13 +433,14 @@ void ReadFileSection(const ScriptReader& r, const ScriptSection& s, FileEntry& f
     r.Fail(f.destinationLine, "[" + s.name + "] " + destinationAsWritten + " " + problem);
   bool versionPart = f.recordFlags & (FileCheckVersion | FileCheckLanguage);
   if (!versionPart && f.versionSource != ValueSource::Absent)
-    r.Fail(f.versionLine, "Version is stored only with CheckVersion or CheckLanguage");
+    r.Fail(f.versionLine, "[" + s.name + "] Version is stored only with CheckVersion or CheckLanguage");
   if (!versionPart && f.languageSource != ValueSource::Absent)
-    r.Fail(f.languageLine, "Language is stored only with CheckVersion or CheckLanguage");
+    r.Fail(f.languageLine, "[" + s.name + "] Language is stored only with CheckVersion or CheckLanguage");
   bool anyTime = false;
   for (const FileTimeSetting& t : f.times) anyTime |= t.source != ValueSource::Absent;
   if (timesNoneLine != 0 && anyTime)
-    r.Fail(timesNoneLine, "Times=none, but a time is given on line " + std::to_string(timeKeyLine));
+    r.Fail(timesNoneLine, "[" + s.name + "] Times=none, but a time is given on line " +
+                              std::to_string(timeKeyLine));
   if (anyTime) {
     f.recordFlags |= FileHasTimes;
     for (FileTimeSetting& t : f.times)
@@ -430,22 +448,46 @@ void ReadFileSection(const ScriptReader& r, const ScriptSection& s, FileEntry& f
   }
 }
 
+// RegKey is the path under Root: a root named at its start would be a key
+// of that name under Root.
+void CheckRegKey(const ScriptReader& r, const ScriptEntry& e, uint32_t root) {
+  std::size_t separator = e.value.find('\\');
+  std::string first = e.value.substr(0, separator);
+  std::optional<int> named = ParseChoice(first, RootKeyNames);
+  if (!named) return;
+  std::string fix = "name the root in Root alone";
+  if (*named >= 0)
+    fix += " (Root=" + std::string(RootShortNames[*named]) + ", RegKey=" +
+           (separator == std::string::npos ? "" : e.value.substr(separator + 1)) + ")";
+  else
+    fix += ", which takes HKCR, HKCU, HKLM or HKU";
+  r.Fail(e.line, ScriptReader::Name(e) + " '" + e.value + "' begins with the root '" + first +
+                     "', but RegKey is the path under Root (here " + RootShortNames[root] +
+                     "): the setup would use the key " + RootShortNames[root] + "\\" +
+                     e.value + "; " + fix);
+}
+
 // Checks that need the whole script.
 void CheckScript(const ScriptReader& r, const ScriptDocument& document, SetupScript& script) {
-  auto lineOf = [&](const char* sectionName, const char* key) {
+  auto entryOf = [&](const char* sectionName, const char* key) -> const ScriptEntry* {
     for (const ScriptSection& s : document.sections)
       if (LowerCase(s.name) == LowerCase(sectionName))
         for (const ScriptEntry& e : s.entries)
-          if (LowerCase(e.key) == LowerCase(key)) return e.line;
-    return 0;
+          if (LowerCase(e.key) == LowerCase(key)) return &e;
+    return nullptr;
+  };
+  auto lineOf = [&](const char* sectionName, const char* key) {
+    const ScriptEntry* e = entryOf(sectionName, key);
+    return e != nullptr ? e->line : 0;
   };
   if ((script.setupFlags & SetupDirToRegistry) && !script.regKey)
-    r.Fail(lineOf("Setup", "DirToRegistry"), "DirToRegistry=yes needs RegKey in [InstallDir]");
+    r.Fail(lineOf("Setup", "DirToRegistry"), "[Setup] DirToRegistry=yes needs RegKey in [InstallDir]");
   if ((script.setupFlags & SetupDirToIni) &&
       !(script.iniFile && script.iniSection && script.iniKey))
     r.Fail(lineOf("Setup", "DirToIni"),
-           "DirToIni=yes needs IniFile, IniSection and IniKey in [InstallDir]");
+           "[Setup] DirToIni=yes needs IniFile, IniSection and IniKey in [InstallDir]");
   if (script.regKey && !script.installDirRoot) script.installDirRoot = 2;  // HKLM
+  if (script.regKey) CheckRegKey(r, *entryOf("InstallDir", "RegKey"), *script.installDirRoot);
 
   // Roles that one file at most may have, each with the line of its key.
   struct SingleRole {
@@ -483,7 +525,7 @@ void CheckScript(const ScriptReader& r, const ScriptDocument& document, SetupScr
 SetupScript ParseSetupScript(const std::string& text, const std::string& fileName,
                              const fs::path& baseDir) {
   if (text.compare(0, 2, "MZ") == 0)
-    throw BuildError(fileName + ": this is a Windows program, not a setup script; " +
+    throw ArgumentError(fileName + ": this is a Windows program, not a setup script; " +
                      ArgumentOrder);
   ScriptEncoding encoding = DetectScriptEncoding(text, fileName);
   ScriptDocument document = ParseScriptText(text, fileName);
@@ -529,10 +571,8 @@ SetupScript ParseSetupScript(const std::string& text, const std::string& fileNam
 }
 
 SetupScript LoadSetupScript(const fs::path& scriptPath) {
-  std::ifstream in(scriptPath, std::ios::binary);
-  if (!in) throw BuildError(scriptPath.string() + ": cannot open the setup script");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw BuildError(scriptPath.string() + ": cannot read the setup script");
+  Bytes bytes = ReadNamedFile(scriptPath, "the setup script");
+  std::string text(bytes.begin(), bytes.end());
   fs::path base = scriptPath.parent_path();
   if (base.empty()) base = ".";
   return ParseSetupScript(text, scriptPath.string(), base);

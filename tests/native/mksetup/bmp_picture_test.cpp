@@ -159,7 +159,7 @@ TEST(BmpPicture, TheSetupStoresThePictureWithoutTheGap) {
   WriteTemplates(dir);
   ASSERT_EQ(0, BuildInDir(dir,
                           Completed("[Setup]\nFramePicture=frame.bmp\nBackgroundPicture=back.bmp\n"
-                                    "Templates=templates.res\n"),
+                                    "Templates=templates.res\nDefaultDir=C:\\App\n"),
                           &errors))
       << errors;
   ReadSetup read = ReadSetupFile(dir / "setup.exe");

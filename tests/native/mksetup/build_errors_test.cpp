@@ -24,6 +24,7 @@ struct BuildErrorCase {
   bool complete;  // Completed(script): the texts and templates it leaves out added
   std::string expected;  // after "mksetup: error: "; {dir} is the scratch directory
   std::vector<std::string> arguments = {"setup.ini", "program.exe", "setup.exe"};
+  int exitCode = 1;  // 2: the files of the command line in one another's places
 };
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -40,6 +41,8 @@ const std::string DamagedTemplate =
     "run past its end, or an item has creation data that Windows versions step over "
     "differently (any in a DIALOG, an odd number of bytes in a DIALOGEX); the setup would not "
     "show it; compile the dialogs again with windres";
+const std::string GiveDefaultDir =
+    "; give the default installation directory (DefaultDir=#Program Files#\\Example, for one)";
 const std::string NotFull =
     " is not a full path: the setup would install under whatever folder is current; begin it "
     "with a drive (C:\\...), a network name (\\\\server\\share\\...) or a folder macro "
@@ -104,6 +107,9 @@ const std::string SameNames =
     "passes over '.' parts): the second would replace the first on the PC; give each ";
 const std::string SameFile = SameNames + "file its own destination";
 const std::string SameShortcut = SameNames + "shortcut its own name or folder";
+const std::string AddsLnk =
+    ", which the setup adds itself, so the shortcut's file would end in '.lnk.lnk'; leave '.lnk' "
+    "out";
 const std::string MacroAndMore =
     ", which is a folder macro with more after it: the setup would make a folder of that name "
     "under Programs; #Start Menu# and #Startup# must each stand alone between the ';', with "
@@ -204,29 +210,29 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
        "{dir}/setup.ini: texts that the wizard shows are missing or empty: [Strings1] 1 (the "
        "information page's main text); without them its pages and buttons are blank; give them (" +
            Example + ")"},
-      {"no dialog templates", "[Setup]\nDirEditable=yes\n", true,
+      {"no dialog templates", "[Setup]\nDirEditable=yes\nDefaultDir=C:\\App\n", true,
        "{dir}/setup.ini: [Setup] Templates is missing: without dialog templates the setup ends "
        "at once without showing anything; name the .res file with them (the section Dialog "
        "templates in tools/mksetup/README.md)"},
-      {"no progress page template", "[Setup]\nTemplates=partial.res\n", true,
+      {"no progress page template", "[Setup]\nTemplates=partial.res\nDefaultDir=C:\\App\n", true,
        "{dir}/setup.ini:2: [Setup] Templates: '{dir}/partial.res' has no dialog template 4 (the "
        "progress page), which this setup shows: the setup would pass over the progress page "
        "and install nothing; add a DIALOG 4 to it"},
-      {"no full-screen frame", "[Setup]\nFullScreen=yes\nTemplates=windowed.res\n", true,
+      {"no full-screen frame", "[Setup]\nFullScreen=yes\nTemplates=windowed.res\nDefaultDir=C:\\App\n", true,
        "{dir}/setup.ini:3: [Setup] Templates: '{dir}/windowed.res' has no dialog template 1 (the "
        "full-screen frame), which this setup shows: the setup would end at once without "
        "showing anything; add a DIALOG 1 to it"},
-      {"no browser for an editable directory", "[Setup]\nTemplates=fixed.res\nDirEditable=yes\n",
+      {"no browser for an editable directory", "[Setup]\nTemplates=fixed.res\nDirEditable=yes\nDefaultDir=C:\\App\n",
        true,
        "{dir}/setup.ini:2: [Setup] Templates: '{dir}/fixed.res' has no dialog template 7 (the "
        "directory browser), which this setup shows: the setup would do nothing when Browse is "
        "clicked; add a DIALOG 7 to it"},
-      {"a damaged template", "[Setup]\nTemplates=damaged.res\n", true,
+      {"a damaged template", "[Setup]\nTemplates=damaged.res\nDefaultDir=C:\\App\n", true,
        "{dir}/setup.ini:2: {dir}/damaged.res: dialog 5" + DamagedTemplate + " (at offset 312)"},
-      {"creation data in a DIALOG's item", "[Setup]\nTemplates=itemdata.res\n", true,
+      {"creation data in a DIALOG's item", "[Setup]\nTemplates=itemdata.res\nDefaultDir=C:\\App\n", true,
        "{dir}/setup.ini:2: {dir}/itemdata.res: dialog 7" + DamagedTemplate + " (at offset 424)"},
       {"no information page template for its text",
-       "[Setup]\nTemplates=noinfo.res\n[Strings1]\n1=Read this first.\n", true,
+       "[Setup]\nTemplates=noinfo.res\nDefaultDir=C:\\App\n[Strings1]\n1=Read this first.\n", true,
        "{dir}/setup.ini:2: [Setup] Templates: '{dir}/noinfo.res' has no dialog template 3 (the "
        "information page), which this setup shows: the setup would pass over that page; add a "
        "DIALOG 3 to it"},
@@ -247,6 +253,46 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
        "{dir}/setup.ini:2: [Setup] DefaultDir: ''" + NotFull},
       {"the current drive's root by a slash", "[Setup]\nDefaultDir=/App\nTemplates=templates.res\n",
        true, "{dir}/setup.ini:2: [Setup] DefaultDir: '/App'" + NotFull},
+      {"no default directory for the directory page", "[Setup]\nTemplates=templates.res\n", true,
+       "{dir}/setup.ini: [Setup] DefaultDir is missing: the directory page would show an empty "
+       "folder, and Next would say that the folder cannot be created; with DirEditable=no the "
+       "user could not go on" + GiveDefaultDir},
+      {"no default directory for an editable directory page",
+       "[Setup]\nTemplates=templates.res\nDirEditable=yes\nStartPage=2\n[Strings2]\n1=Folder\n",
+       true,
+       "{dir}/setup.ini: [Setup] DefaultDir is missing: the directory page would show an empty "
+       "folder, and Next would say that the folder cannot be created until the user types "
+       "another" + GiveDefaultDir},
+      {"no default directory for a start page that installs",
+       "[Setup]\nTemplates=templates.res\nStartPage=4\n[File:app]\nSource=app.exe\n"
+       "[File:readme]\nSource=docs/readme.txt\nKind=windows\n",
+       true,
+       "{dir}/setup.ini:4: [File:app] installs into the installation directory, but [Setup] has "
+       "no DefaultDir, and with StartPage=4 the setup shows no directory page to choose one: it "
+       "would have no folder to install into" + GiveDefaultDir},
+
+      // The installation directory's registry key.
+      {"a root at the start of the key", "[InstallDir]\nRegKey=HKLM\\Software\\Acme\n", true,
+       "{dir}/setup.ini:2: [InstallDir] RegKey 'HKLM\\Software\\Acme' begins with the root 'HKLM', "
+       "but RegKey is the path under Root (here HKLM): the setup would use the key "
+       "HKLM\\HKLM\\Software\\Acme; name the root in Root alone (Root=HKLM, "
+       "RegKey=Software\\Acme)"},
+      {"a long root name in another case under another root",
+       "[InstallDir]\nRoot=HKCU\nRegKey=hkey_Local_Machine\\Software\n", true,
+       "{dir}/setup.ini:3: [InstallDir] RegKey 'hkey_Local_Machine\\Software' begins with the root "
+       "'hkey_Local_Machine', but RegKey is the path under Root (here HKCU): the setup would use "
+       "the key HKCU\\hkey_Local_Machine\\Software; name the root in Root alone (Root=HKLM, "
+       "RegKey=Software)"},
+      {"a root that Root does not take", "[InstallDir]\nRegKey=HKEY_CURRENT_CONFIG\\Acme\nRoot=2\n",
+       true,
+       "{dir}/setup.ini:2: [InstallDir] RegKey 'HKEY_CURRENT_CONFIG\\Acme' begins with the root "
+       "'HKEY_CURRENT_CONFIG', but RegKey is the path under Root (here HKLM): the setup would use "
+       "the key HKLM\\HKEY_CURRENT_CONFIG\\Acme; name the root in Root alone, which takes HKCR, "
+       "HKCU, HKLM or HKU"},
+      {"a short root that Root does not take", "[InstallDir]\nRoot=hku\nRegKey=hkdd\\Acme\n", true,
+       "{dir}/setup.ini:3: [InstallDir] RegKey 'hkdd\\Acme' begins with the root 'hkdd', but RegKey "
+       "is the path under Root (here HKU): the setup would use the key HKU\\hkdd\\Acme; name the "
+       "root in Root alone, which takes HKCR, HKCU, HKLM or HKU"},
 
       // A font whose name is the fonts folder or the Windows directory.
       {"font named '..'", "[File:font]\nSource=app.exe\nKind=fonts\nDestination=..\n", true,
@@ -255,7 +301,7 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
 
       // The uninstall entry and the uninstaller.
       {"uninstall name without an uninstaller",
-       "[Setup]\nTemplates=templates.res\nUninstallName=Example 1.0\n[File:app]\nSource=app.exe\n",
+       "[Setup]\nTemplates=templates.res\nUninstallName=Example 1.0\nDefaultDir=C:\\App\n[File:app]\nSource=app.exe\n",
        true,
        "{dir}/setup.ini:3: [Setup] UninstallName: no file is the uninstaller, so the setup would "
        "write no uninstall entry; give the uninstaller's [File:...] section Uninstaller=yes, or "
@@ -297,20 +343,20 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
        "path of the damaged file at \"%s\" only"},
 
       // The input files.
-      {"missing source file", "[Setup]\nTemplates=templates.res\n\n[File:app]\nSource=files/app.exe\n",
+      {"missing source file", "[Setup]\nTemplates=templates.res\nDefaultDir=C:\\App\n[File:app]\nSource=files/app.exe\n",
        true,
        "{dir}/setup.ini:5: [File:app] Source: there is no source file '{dir}/files/app.exe' (a "
        "relative name counts from the script's folder)"},
       {"source that is a folder", "[File:docs]\nSource=docs\n", true,
        "{dir}/setup.ini:2: [File:docs] Source: '{dir}/docs' is a folder; name the source file "
        "itself"},
-      {"missing templates file", "[Setup]\nTemplates=dialogs.res\n", true,
+      {"missing templates file", "[Setup]\nTemplates=dialogs.res\nDefaultDir=C:\\App\n", true,
        "{dir}/setup.ini:2: [Setup] Templates: there is no dialog templates '{dir}/dialogs.res' "
        "(a relative name counts from the script's folder)"},
-      {"missing picture", "[Setup]\nTemplates=templates.res\nFramePicture=art\\frame.bmp\n", true,
+      {"missing picture", "[Setup]\nTemplates=templates.res\nFramePicture=art\\frame.bmp\nDefaultDir=C:\\App\n", true,
        "{dir}/setup.ini:3: [Setup] FramePicture: there is no picture '{dir}/art/frame.bmp' (a "
        "relative name counts from the script's folder)"},
-      {"picture with a newer header", "[Setup]\nTemplates=templates.res\nBackgroundPicture=v5.bmp\n",
+      {"picture with a newer header", "[Setup]\nTemplates=templates.res\nBackgroundPicture=v5.bmp\nDefaultDir=C:\\App\n",
        true,
        "{dir}/setup.ini:3: [Setup] BackgroundPicture: {dir}/v5.bmp: BMP information header of "
        "124 bytes (BITMAPV5HEADER); the program reads only the 40-byte BITMAPINFOHEADER: save the "
@@ -319,11 +365,22 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
        "Options)"},
       {"the program given for the script", "", true,
        "{dir}/program.exe: this is a Windows program, not a setup script; " + Order,
-       {"program.exe", "setup.ini", "setup.exe"}},
+       {"program.exe", "setup.ini", "setup.exe"}, 2},
       {"the script given for the program", "", true,
        "{dir}/setup.ini: this is a text file, perhaps the setup script, not the setup program; " +
            Order + ", and PROGRAM.exe is the bare setup program (setup.exe)",
-       {"setup.ini", "setup.ini", "setup.exe"}},
+       {"setup.ini", "setup.ini", "setup.exe"}, 2},
+      {"a folder for the script", "", true, "{dir}/docs: this is a folder, not the setup script",
+       {"docs", "program.exe", "setup.exe"}},
+      {"a source that is a loop of symbolic links", "[File:a]\nSource=loop\n", true,
+       "{dir}/setup.ini:2: [File:a] Source: cannot read the source file '{dir}/loop': its path "
+       "runs into a loop of symbolic links (Too many levels of symbolic links); make the links "
+       "lead to the file"},
+      {"a source behind a folder that is a loop of symbolic links",
+       "[File:a]\nSource=loop/app.exe\n", true,
+       "{dir}/setup.ini:2: [File:a] Source: cannot read the source file '{dir}/loop/app.exe': its "
+       "path runs into a loop of symbolic links (Too many levels of symbolic links); make the "
+       "links lead to the file"},
 
       // Marked files that are not what their marks say.
       {"a text file as a font", "[File:font]\nSource=app.exe\nDestination=a.ttf\nKind=fonts\n", true,
@@ -367,18 +424,18 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
        "{dir}/setup.ini:2: [File:saver] Source: '{dir}/arm.exe' is built for another processor "
        "than the i386 (machine 0x01C4)" + Saver},
       {"an MZ file without a PE header as the uninstaller",
-       "[Setup]\nTemplates=templates.res\nUninstallName=Example\n[File:uninst]\nSource=program.exe\n"
+       "[Setup]\nTemplates=templates.res\nUninstallName=Example\nDefaultDir=C:\\App\n[File:uninst]\nSource=program.exe\n"
        "Destination=uninst.exe\nUninstaller=yes\n",
-       true, "{dir}/setup.ini:5: [File:uninst] Source: '{dir}/program.exe' " + NoProgram + Uninstaller},
+       true, "{dir}/setup.ini:6: [File:uninst] Source: '{dir}/program.exe' " + NoProgram + Uninstaller},
       {"a 16-bit program as the uninstaller",
-       "[Setup]\nTemplates=templates.res\nUninstallName=Example\n[File:uninst]\nSource=ne.exe\n"
+       "[Setup]\nTemplates=templates.res\nUninstallName=Example\nDefaultDir=C:\\App\n[File:uninst]\nSource=ne.exe\n"
        "Uninstaller=yes\n",
-       true, "{dir}/setup.ini:5: [File:uninst] Source: '{dir}/ne.exe' " + NoProgram + Uninstaller},
+       true, "{dir}/setup.ini:6: [File:uninst] Source: '{dir}/ne.exe' " + NoProgram + Uninstaller},
       {"a 64-bit program as the uninstaller",
-       "[Setup]\nTemplates=templates.res\nUninstallName=Example\n[File:uninst]\nSource=win64.exe\n"
+       "[Setup]\nTemplates=templates.res\nUninstallName=Example\nDefaultDir=C:\\App\n[File:uninst]\nSource=win64.exe\n"
        "Uninstaller=yes\n",
        true,
-       "{dir}/setup.ini:5: [File:uninst] Source: '{dir}/win64.exe' is a 64-bit program (PE32+)" +
+       "{dir}/setup.ini:6: [File:uninst] Source: '{dir}/win64.exe' is a 64-bit program (PE32+)" +
            Uninstaller},
       {"a text file to run", "[File:run]\nSource=app.exe\nRole=run\n", true,
        "{dir}/setup.ini:2: [File:run] Source: '{dir}/app.exe' is neither a program (it does not "
@@ -521,6 +578,12 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
        "[File:a]\nSource=app.exe\nShortcutName=" + std::string(252, 'n') + "\n", true,
        "{dir}/setup.ini:3: [File:a] ShortcutName '" + std::string(252, 'n') + "' has a name of 256 " +
            "bytes, longer than the 255 that Windows takes in one name: shorten it"},
+      {"a desktop shortcut named with its .lnk", "[File:a]\nSource=app.exe\nDesktopName=Widget Pad.lnk\n",
+       true,
+       "{dir}/setup.ini:3: [File:a] DesktopName 'Widget Pad.lnk' ends in '.lnk'" + AddsLnk},
+      {"a shortcut named with its .LNK",
+       "[File:a]\nSource=app.exe\nShortcutFolders=Tools\nShortcutName=Widget.LNK\n", true,
+       "{dir}/setup.ini:4: [File:a] ShortcutName 'Widget.LNK' ends in '.lnk'" + AddsLnk},
 
       // Folder macros of shortcuts.
       {"a misspelt shortcut macro", "[File:a]\nSource=app.exe\nShortcutFolders=Tools;#Start Menue#\n",
@@ -585,11 +648,12 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
     WritePeFiles(dir);
     dir.Write("frame.bmp", MakeBmp(8, 8, 24));
     std::filesystem::create_symlink(dir / "templates.res", dir / "link.res");
+    std::filesystem::create_symlink("loop", dir / "loop");
     dir.Write("setup.ini", c.complete ? Completed(c.script) : c.script);
     std::vector<std::string> arguments;
     for (const std::string& name : c.arguments) arguments.push_back((dir / name).string());
     std::string errors;
-    EXPECT_EQ(1, RunTool(arguments, &errors));
+    EXPECT_EQ(c.exitCode, RunTool(arguments, &errors));
     EXPECT_EQ("mksetup: error: " + Replaced(c.expected, "{dir}", dir.path().string()) + "\n", errors);
     EXPECT_FALSE(std::filesystem::exists(dir / "setup.exe"));
   }
@@ -724,6 +788,34 @@ TEST(BuildErrors, PathsAndFoldersAtTheLimitsBuild) {
       << errors;
 }
 
+// Names that only resemble the refused ones build: a root's name later in
+// the key or as the start of a longer name, ".lnk" inside a shortcut's
+// name. A setup of one start page whose files go elsewhere than the
+// installation directory needs no default directory.
+TEST(BuildErrors, NamesThatOnlyResembleTheRefusedOnesBuild) {
+  ScratchDir dir;
+  dir.Write("program.exe", FakeProgram(2000, 300));
+  dir.Write("a.txt", TextBytes(100));
+  WriteTemplates(dir);
+  std::string errors;
+  for (const char* key : {"Software\\HKLM", "HKLMSoftware\\Acme", "HKEY_USERS2\\Acme", "Software"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(0, BuildInDir(dir, Completed(std::string("[InstallDir]\nRegKey=") + key + "\n"), &errors))
+        << errors;
+  }
+  EXPECT_EQ(0, BuildInDir(dir,
+                          Completed("[File:a]\nSource=a.txt\nShortcutName=Read.lnk me\n"
+                                    "DesktopName=a.lnk.txt\n"),
+                          &errors))
+      << errors;
+  EXPECT_EQ(0, BuildInDir(dir,
+                          Completed("[Setup]\nTemplates=templates.res\nStartPage=4\n[File:w]\n"
+                                    "Source=a.txt\nKind=windows\n[File:x]\nSource=a.txt\n"
+                                    "Mode=external\n"),
+                          &errors))
+      << errors;
+}
+
 // Continuation volumes are outputs too: OUTPUT.D01 must not be an input.
 TEST(BuildErrors, AVolumeOfTheOutputThatIsAnInputIsRefused) {
   ScratchDir dir;
@@ -831,7 +923,8 @@ TEST(BuildErrors, LinesMayEndInLfCrLfOrCrAlone) {
   }
   EXPECT_EQ(1, BuildInDir(dir, "[Setup]\rDirEditable=yes\rFullScreen=maybe\r", &errors));
   EXPECT_EQ("mksetup: error: " + (dir / "setup.ini").string() +
-                ":3: bad value 'maybe' for FullScreen (expected yes or no)\n",
+                ":3: [Setup] FullScreen: bad value 'maybe' (expected yes, no, true, false, on, "
+                "off, 1 or 0)\n",
             errors);
 }
 
@@ -840,6 +933,7 @@ struct RefusedRun {
   std::string script;  // completed with what a setup needs
   std::vector<std::string> arguments;  // names in the scratch directory
   std::string expected;  // after "mksetup: error: "; {dir} is the scratch directory
+  int exitCode = 1;  // 2: the files of the command line in one another's places
 };
 
 // Runs each case in dir, as a user without root's rights when asked.
@@ -851,7 +945,8 @@ void ExpectRefusedRuns(const ScratchDir& dir, const std::vector<RefusedRun>& run
     std::vector<std::string> arguments;
     for (const std::string& name : run.arguments) arguments.push_back((dir / name).string());
     std::string errors;
-    EXPECT_EQ(1, unprivileged ? RunToolUnprivileged(arguments, &errors) : RunTool(arguments, &errors));
+    EXPECT_EQ(run.exitCode,
+              unprivileged ? RunToolUnprivileged(arguments, &errors) : RunTool(arguments, &errors));
     EXPECT_EQ("mksetup: error: " + Replaced(run.expected, "{dir}", dir.path().string()) + "\n",
               errors);
   }
@@ -877,13 +972,26 @@ TEST(BuildErrors, ValuesOutOfRangeAndFilesInTheWrongPlaceAreNamed) {
       dir,
       {
           {"a weight above 1000", "[TextStyle]\nWeight=1001\n", usual,
-           "{dir}/setup.ini:2: bad number '1001' for Weight (expected 0 to 1000)"},
+           "{dir}/setup.ini:2: [TextStyle] Weight: bad number '1001' (expected 0 to 1000)"},
           {"a negative weight", "[TextStyle]\nWeight=-400\n", usual,
-           "{dir}/setup.ini:2: bad number '-400' for Weight (expected 0 to 1000)"},
+           "{dir}/setup.ini:2: [TextStyle] Weight: bad number '-400' (expected 0 to 1000)"},
           {"a shadow colour above 0xFFFFFF", "[TextStyle]\nShadowColor=0x1000000\n", usual,
-           "{dir}/setup.ini:2: bad colour '0x1000000' for ShadowColor" + colour},
+           "{dir}/setup.ini:2: [TextStyle] ShadowColor: bad colour '0x1000000'" + colour},
           {"a text colour with a palette byte", "[TextStyle]\nTextColor=0x02FFFFFF\n", usual,
-           "{dir}/setup.ini:2: bad colour '0x02FFFFFF' for TextColor" + colour},
+           "{dir}/setup.ini:2: [TextStyle] TextColor: bad colour '0x02FFFFFF'" + colour},
+          {"a byte that is neither a flag nor a number", "[TextStyle]\nItalic=maybe\n", usual,
+           "{dir}/setup.ini:2: [TextStyle] Italic: bad value 'maybe' (expected yes, no, true, "
+           "false, on, off, 1 or 0, or a number 0 to 255)"},
+          {"a flag of a file", "[File:app]\nSource=program.exe\nCheckVersion=y\n", usual,
+           "{dir}/setup.ini:3: [File:app] CheckVersion: bad value 'y' (expected yes, no, true, "
+           "false, on, off, 1 or 0)"},
+          {"a code page that is no ANSI code page", "[Setup]\nCodePage=65001\n", usual,
+           "{dir}/setup.ini:2: [Setup] CodePage: bad value '65001' (expected an ANSI code page: "
+           "874, 932, 936, 949, 950, 1250 to 1258)"},
+          {"a choice that is not among those a key takes", "[File:app]\nSource=program.exe\nKind=system\n",
+           usual,
+           "{dir}/setup.ini:3: [File:app] Kind: bad value 'system' (expected installdir, windows, "
+           "shared or fonts)"},
           {"a source that is no file", "[File:app]\nSource=pipe\n", usual,
            "{dir}/setup.ini:2: [File:app] Source: cannot read the source file '{dir}/pipe' (not a "
            "regular file)"},
@@ -895,14 +1003,17 @@ TEST(BuildErrors, ValuesOutOfRangeAndFilesInTheWrongPlaceAreNamed) {
            "output in"},
           {"SCRIPT OUTPUT PROGRAM", "", {"setup.ini", "setup.exe", "program.exe"},
            "{dir}/setup.exe: there is no such file to read as the setup program; " + Order +
-               ", and PROGRAM.exe is the bare setup program (setup.exe)"},
+               ", and PROGRAM.exe is the bare setup program (setup.exe)",
+           2},
           {"SCRIPT OUTPUT PROGRAM after a build", "", {"setup.ini", "built.exe", "program.exe"},
            "{dir}/built.exe: already carries setup data (its SetupDataOffset is 2000), as a setup "
            "file that mksetup built does; " + Order +
-               ", and PROGRAM.exe is the bare setup program (setup.exe)"},
+               ", and PROGRAM.exe is the bare setup program (setup.exe)",
+           2},
           {"a folder for the program", "", {"setup.ini", "art", "setup.exe"},
            "{dir}/art: this is a folder, not the setup program; " + Order +
-               ", and PROGRAM.exe is the bare setup program (setup.exe)"},
+               ", and PROGRAM.exe is the bare setup program (setup.exe)",
+           2},
       });
   EXPECT_EQ(0, BuildInDir(dir, Completed("[TextStyle]\nWeight=1000\nShadowColor=0xFFFFFF\n"
                                          "TextColor=255,255,255\n")));
@@ -955,6 +1066,8 @@ TEST(BuildErrors, FilesThatCannotBeReadOrWrittenAreSaidToBeSo) {
            {"setup.ini", "program.exe", "out/setup.exe"},
            "{dir}/setup.ini:2: [File:app] Source: cannot read the source file '{dir}/secret.exe' "
            "(Permission denied)"},
+          {"a script that cannot be read", "", {"secret.exe", "program.exe", "out/setup.exe"},
+           "{dir}/secret.exe: cannot read the setup script (Permission denied)"},
           {"an output folder that cannot be written to", "", {"setup.ini", "program.exe",
            "readonly/setup.exe"},
            "{dir}/readonly/setup.exe: cannot create a file in its folder '{dir}/readonly' "

@@ -106,6 +106,41 @@ TEST_F(CommandLineTest, BadCommandLinesSayWhatIsWrong) {
   }
 }
 
+// Files in one another's places make a bad command line as well: exit code
+// 2 and a message that gives the order; nothing is written.
+TEST_F(CommandLineTest, FilesInOneAnothersPlacesExitWith2) {
+  dir.Write("setup.ini", Completed("[File:a]\nSource=files/a.txt\n"));
+  Bytes finished = FakeProgram(2000, 300);
+  finished[306] = 0xD0, finished[307] = 0x07;  // a SetupDataOffset already written: 2000
+  dir.Write("finished.exe", finished);
+  dir.Write("binary.dat", NoiseBytes(300, 3));
+  const std::string order = "; the order is mksetup SCRIPT.ini PROGRAM.exe OUTPUT.exe";
+  const std::string program = order + ", and PROGRAM.exe is the bare setup program (setup.exe)";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"program.exe", "setup.ini", "out.exe"},
+       "program.exe: this is a Windows program, not a setup script" + order},
+      {{"setup.ini", "setup.ini", "out.exe"},
+       "setup.ini: this is a text file, perhaps the setup script, not the setup program" + program},
+      {{"setup.ini", "binary.dat", "out.exe"},
+       "binary.dat: this is not a Windows program (it does not begin with MZ)" + program},
+      {{"setup.ini", "out.exe", "program.exe"},
+       "out.exe: there is no such file to read as the setup program" + program},
+      {{"setup.ini", "finished.exe", "out.exe"},
+       "finished.exe: already carries setup data (its SetupDataOffset is 2000), as a setup file "
+       "that mksetup built does" + program},
+      {{"setup.ini", "files", "out.exe"}, "files: this is a folder, not the setup program" + program},
+  };
+  for (const auto& [names, message] : cases) {
+    SCOPED_TRACE(message);
+    std::vector<std::string> args;
+    for (const std::string& name : names) args.push_back((dir / name).string());
+    std::vector<std::string> before = dir.Names();
+    EXPECT_EQ(2, RunTool(args, &errors));
+    EXPECT_EQ("mksetup: error: " + dir.path().string() + "/" + message + "\n", errors);
+    EXPECT_EQ(before, dir.Names());
+  }
+}
+
 TEST_F(CommandLineTest, VolumeSizeTakesKAndMSuffixes) {
   dir.Write("big.bin", NoiseBytes(3000, 9));
   ASSERT_EQ(0, Build("[File:a]\nSource=big.bin\n", "program.exe", {"--volume-size", "3K"})) << errors;
@@ -121,6 +156,7 @@ struct FailingBuild {
   const char* program;
   std::vector<std::string> extra;
   std::string message;  // expected in the error text
+  int exitCode = 1;  // 2: the files of the command line in one another's places
 };
 
 // Each failure: exit code 1, a message naming the place, no new file in the
@@ -144,28 +180,28 @@ TEST_F(CommandLineTest, FailedBuildsNameThePlaceAndLeaveNoOutput) {
       {"unknown key", "[Setup]\nFullScreen=yes\nColour=red\n", "program.exe", {},
        setup + ":3: unknown key 'Colour' in [Setup]"},
       {"bad number", "[File:a]\nSource=files/a.txt\nIconIndex=x1\n", "program.exe", {},
-       setup + ":3: bad number 'x1' for IconIndex"},
-      {"missing source", "[Setup]\nTemplates=templates.res\n[File:a]\nSource=files/missing.txt\n",
+       setup + ":3: [File:a] IconIndex: bad number 'x1'"},
+      {"missing source", "[Setup]\nTemplates=templates.res\nDefaultDir=C:\\App\n[File:a]\nSource=files/missing.txt\n",
        "program.exe", {},
-       setup + ":4: [File:a] Source: there is no source file '" + dir.path().string() +
+       setup + ":5: [File:a] Source: there is no source file '" + dir.path().string() +
            "/files/missing.txt'"},
       {"source is a directory", "[File:a]\nSource=files\n", "program.exe", {},
        setup + ":2: [File:a] Source: '" + dir.path().string() + "/files' is a folder"},
-      {"duplicate template", "[Setup]\nTemplates=dup.res\n", "program.exe", {},
+      {"duplicate template", "[Setup]\nTemplates=dup.res\nDefaultDir=C:\\App\n", "program.exe", {},
        setup + ":2: " + dir.path().string() + "/dup.res: dialog 2 appears twice"},
-      {"bad .res", "[Setup]\nTemplates=cut.res\n", "program.exe", {},
+      {"bad .res", "[Setup]\nTemplates=cut.res\nDefaultDir=C:\\App\n", "program.exe", {},
        setup + ":2: " + dir.path().string() + "/cut.res: resource data runs past the end"},
-      {"missing .res", "[Setup]\n\nTemplates=none.res\n", "program.exe", {},
+      {"missing .res", "[Setup]\n\nTemplates=none.res\nDefaultDir=C:\\App\n", "program.exe", {},
        setup + ":3: [Setup] Templates: there is no dialog templates"},
-      {"picture not a BMP", "[Setup]\nFramePicture=notes.txt\nTemplates=templates.res\n",
+      {"picture not a BMP", "[Setup]\nFramePicture=notes.txt\nTemplates=templates.res\nDefaultDir=C:\\App\n",
        "program.exe", {}, "notes.txt: not a BMP file"},
-      {"top-down picture", "[Setup]\nBackgroundPicture=topdown.bmp\nTemplates=templates.res\n",
+      {"top-down picture", "[Setup]\nBackgroundPicture=topdown.bmp\nTemplates=templates.res\nDefaultDir=C:\\App\n",
        "program.exe", {},
        setup + ":2: [Setup] BackgroundPicture: " + dir.path().string() +
            "/topdown.bmp: BMP width and height must be positive"},
       {"text too long", "[Setup]\nUninstallName=" + std::string(300, 'u') + "\n", "program.exe", {},
-       setup + ":2: UninstallName is too long: 300 bytes, at most 259"},
-      {"picture cut short", "[Setup]\n\nFramePicture=short.bmp\nTemplates=templates.res\n",
+       setup + ":2: [Setup] UninstallName is too long: 300 bytes, at most 259"},
+      {"picture cut short", "[Setup]\n\nFramePicture=short.bmp\nTemplates=templates.res\nDefaultDir=C:\\App\n",
        "program.exe", {},
        setup + ":3: [Setup] FramePicture: " + dir.path().string() +
            "/short.bmp: BMP pixel data is shorter than its header says: 4 x 4 at 24 bits needs 48 bytes "
@@ -175,11 +211,11 @@ TEST_F(CommandLineTest, FailedBuildsNameThePlaceAndLeaveNoOutput) {
       {"destination outside", "[File:a]\nSource=files/a.txt\nDestination=..\\a.txt\n", "program.exe", {},
        setup + ":3: [File:a] Destination '..\\a.txt' leaves the installation directory"},
       {"euro in code page 932", "[Setup]\nCodePage=932\nUninstallName=\xE2\x82\xAC\n", "program.exe", {},
-       setup + ":3: UninstallName: the character '\xE2\x82\xAC' (U+20AC) is not in code page 932"},
+       setup + ":3: [Setup] UninstallName: the character '\xE2\x82\xAC' (U+20AC) is not in code page 932"},
       {"no patch area", "", "no-area.exe", {}, "no-area.exe: no patch area"},
       {"two patch areas", "", "two-areas.exe", {}, "two-areas.exe: the patch area's tag and marker occur 2 times"},
-      {"already a setup file", "", "finished.exe", {}, "finished.exe: already carries setup data"},
-      {"missing program", "", "none.exe", {}, "none.exe: there is no such file to read as the setup program"},
+      {"already a setup file", "", "finished.exe", {}, "finished.exe: already carries setup data", 2},
+      {"missing program", "", "none.exe", {}, "none.exe: there is no such file to read as the setup program", 2},
       {"volume too small", "[File:a]\nSource=files/a.txt\n", "program.exe", {"--volume-size", "2000"},
        "volume size 2000 is too small"},
       {"volumes too small to read across", "[File:a]\nSource=big.bin\n", "program.exe",
@@ -190,7 +226,7 @@ TEST_F(CommandLineTest, FailedBuildsNameThePlaceAndLeaveNoOutput) {
     dir.Write("out.exe", "a good setup file");
     dir.Write("setup.ini", c.script);
     std::vector<std::string> before = dir.Names();
-    EXPECT_EQ(1, Build(c.script, c.program, c.extra));
+    EXPECT_EQ(c.exitCode, Build(c.script, c.program, c.extra));
     EXPECT_NE(std::string::npos, errors.find("mksetup: error: ")) << errors;
     EXPECT_NE(std::string::npos, errors.find(c.message)) << errors;
     EXPECT_EQ(before, dir.Names());
@@ -217,7 +253,8 @@ TEST_F(CommandLineTest, AMissingScriptOrOutputDirectoryIsAnError) {
   EXPECT_EQ(1, RunTool({(dir / "none.ini").string(), (dir / "program.exe").string(),
                         (dir / "out.exe").string()},
                        &errors));
-  EXPECT_NE(std::string::npos, errors.find("none.ini: cannot open the setup script")) << errors;
+  EXPECT_NE(std::string::npos, errors.find("none.ini: there is no such file to read as the setup script"))
+      << errors;
   dir.Write("setup.ini", Completed(""));
   EXPECT_EQ(1, RunTool({(dir / "setup.ini").string(), (dir / "program.exe").string(),
                         (dir / "sub" / "out.exe").string()},

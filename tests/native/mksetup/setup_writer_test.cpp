@@ -417,7 +417,7 @@ TEST_F(SetupWriterTest, ASetupWithoutFilesGivesAnEmptyListAndEmptyFileData) {
   ASSERT_EQ(0, Build("; the wizard only\n")) << errors;
   ReadSetup read = ReadSetupFile(Output());
   ASSERT_FALSE(HasFailure());
-  EXPECT_EQ((std::vector<uint16_t>{0x1234, 0x123a, 0x1242, 0x1243, 0x7f7f}), read.Ids());
+  EXPECT_EQ((std::vector<uint16_t>{0x1234, 0x1235, 0x123a, 0x1242, 0x1243, 0x7f7f}), read.Ids());
   EXPECT_EQ(U32(0), read.Find(0x1234)->body);
   EXPECT_EQ(U32(0), read.Find(0x1243)->body);
   EXPECT_EQ(4u, read.blocks.back().size);

@@ -307,7 +307,8 @@ std::string WizardTexts(const std::string& script) {
 std::string Completed(const std::string& script) {
   std::string text = script;
   if (!text.empty() && text.back() != '\n') text += '\n';
-  if (text.find("[Setup]") == std::string::npos) text += "[Setup]\nTemplates=templates.res\n";
+  if (text.find("[Setup]") == std::string::npos)
+    text += "[Setup]\nTemplates=templates.res\nDefaultDir=C:\\Test\n";
   return text + WizardTexts(script);
 }
 

@@ -116,8 +116,8 @@ void WriteTemplates(const ScratchDir& dir, const std::string& name = "templates.
 std::string WizardTexts(const std::string& script = "");
 
 // The script completed at its end with what a setup needs and the script
-// leaves out: WizardTexts, and a [Setup] with Templates=templates.res when it
-// has no [Setup] (WriteTemplates makes that file).
+// leaves out: WizardTexts, and a [Setup] with Templates=templates.res and
+// DefaultDir=C:\Test when it has no [Setup] (WriteTemplates makes that file).
 std::string Completed(const std::string& script);
 
 // The script of the Example in tools/mksetup/README.md (the first ini

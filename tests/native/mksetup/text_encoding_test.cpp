@@ -206,7 +206,7 @@ TEST(ScriptEncodingTest, DoubleByteCharactersEndingIn5CStayWhole) {
   std::string name;
   for (int i = 0; i < 129; ++i) name += "表";
   EXPECT_EQ("", ScriptError("[Setup]\nCodePage=932\n[File:a]\nSource=a\nShortcutName=" + name + "\n"));
-  EXPECT_EQ("setup.ini:5: ShortcutName is too long: 260 bytes, at most 259",
+  EXPECT_EQ("setup.ini:5: [File:a] ShortcutName is too long: 260 bytes, at most 259",
             ScriptError("[Setup]\nCodePage=932\n[File:a]\nSource=a\nShortcutName=" + name + "表\n"));
 }
 
@@ -233,15 +233,15 @@ TEST(ScriptEncodingTest, TakesAnAnsiScriptByteForByte) {
 TEST(ScriptEncodingTest, RefusesWhatTheCodePageCannotHoldNamingTheLine) {
   const std::pair<std::string, const char*> cases[] = {
       {"[Setup]\nCodePage=932\nUninstallName=Preis 5 \xE2\x82\xAC\n",
-       "setup.ini:3: UninstallName: the character '\xE2\x82\xAC' (U+20AC) is not in code page 932"},
+       "setup.ini:3: [Setup] UninstallName: the character '\xE2\x82\xAC' (U+20AC) is not in code page 932"},
       {"[Strings7]\n0=\xC5\x81\xC3\xB3\x64\xC5\xBA\n",
-       "setup.ini:2: 0: the character '\xC5\x81' (U+0141) is not in code page 1252"},
+       "setup.ini:2: [Strings7] 0: the character '\xC5\x81' (U+0141) is not in code page 1252"},
       {"[File:a]\nSource=a\n\nDesktopName=日本\n",
-       "setup.ini:4: DesktopName: the character '\xE6\x97\xA5' (U+65E5) is not in code page 1252"},
+       "setup.ini:4: [File:a] DesktopName: the character '\xE6\x97\xA5' (U+65E5) is not in code page 1252"},
       {"[File:a]\nSource=files/\xE2\x82\xAC.txt\n[Setup]\nCodePage=932\n",
-       "setup.ini:2: the source's file name: the character '\xE2\x82\xAC' (U+20AC) is not in code page 932"},
-      {"[Setup]\nCodePage=437\n", "setup.ini:2: bad value '437' for CodePage (expected an ANSI code page: 874, 932"},
-      {"[Setup]\nCodePage=utf-8\n", "setup.ini:2: bad value 'utf-8' for CodePage"},
+       "setup.ini:2: [File:a] the source's file name: the character '\xE2\x82\xAC' (U+20AC) is not in code page 932"},
+      {"[Setup]\nCodePage=437\n", "setup.ini:2: [Setup] CodePage: bad value '437' (expected an ANSI code page: 874, 932"},
+      {"[Setup]\nCodePage=utf-8\n", "setup.ini:2: [Setup] CodePage: bad value 'utf-8'"},
   };
   for (const auto& [text, message] : cases) EXPECT_EQ(0u, ScriptError(text).find(message)) << ScriptError(text);
 }
@@ -256,7 +256,7 @@ TEST(ScriptEncodingTest, TheSetupFileHoldsTheCodePagesBytes) {
   std::string errors;
   ASSERT_EQ(0, BuildInDir(dir,
                           Completed("\xEF\xBB\xBF[Setup]\r\nCodePage=932\r\nUninstallName=ソフト 1.0\r\n"
-                                    "Templates=templates.res\r\n[Strings6]\r\n0=ソフト表\\nセットアップ\r\n"
+                                    "Templates=templates.res\r\nDefaultDir=C:\\App\r\n[Strings6]\r\n0=ソフト表\\nセットアップ\r\n"
                                     "[File:データ]\r\nSource=files/データ.txt\r\nShortcutName=表\r\n"
                                     "Uninstaller=yes\r\n"),
                           &errors))
