@@ -54,8 +54,8 @@ strings="[Setup]
 Templates=dialogs.res
 [Strings6]
 0=Volume Test Setup
-13=Cancel the installation?
 28=Please insert disk %d.
+$(wizard_messages)
 $(wizard_texts)
 "
 # Lines "name kind seed size" in the order of the file list.
