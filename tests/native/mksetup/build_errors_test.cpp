@@ -727,7 +727,7 @@ TEST(BuildErrors, TheDiskPromptIsNeededWhenTheBuildWritesVolumes) {
   const std::string whole = "[File:data]\nSource=data.bin\n" + MessagesWithout({28});
   const std::string progressOnly =
       "[Setup]\nTemplates=templates.res\nStartPage=4\n[File:data]\nSource=data.bin\n"
-      "[Strings6]\n0=Setup\n";
+      "[Strings6]\n0=Setup\n22=%s is in use\n";
   const std::string d = dir.path().string();
   std::string errors;
   EXPECT_EQ(1, build(whole, "10000", &errors));
