@@ -672,19 +672,21 @@ TEST(BuildErrors, ASetupNeedsOnlyTheTextsAndTemplatesOfThePagesItShows) {
 }
 
 // A message is needed only where the setup has what shows it: a start page
-// leaves Next and Cancel to the frame, an error text without "%s" shows no
-// error's message, a font or a file beside the setup is never checked for
-// being read-only or replaced after a question, and a setup without files
-// checks none. Messages 4, 29 and 31 are never needed (SetupMessages lacks
-// them): the checking status is a passing text, an empty 29 keeps the newer
-// file without asking, and an empty 31 is not shown.
+// leaves Next and Cancel to the frame, an error text without "%s" ("%%s" is
+// a percent sign and an s) shows no error's message, a font or a file
+// beside the setup is never checked for being read-only, only a file
+// extracted into the installation directory is asked about when it is in
+// use, and a setup without files checks none. Messages 4, 29 and 31 are
+// never needed (SetupMessages lacks them): the checking status is a passing
+// text, an empty 29 keeps the newer file without asking, and an empty 31 is
+// not shown.
 TEST(BuildErrors, MessagesOfWhatTheSetupDoesNotHaveAreNotNeeded) {
   ScratchDir dir;
   dir.Write("program.exe", FakeProgram(2000, 300));
   dir.Write("app.exe", TextBytes(300));
   dir.Write("font.ttf", MakeFont("Example Sans"));
   WriteTemplates(dir);
-  const char* const scripts[] = {
+  const std::string scripts[] = {
       "[Setup]\nTemplates=templates.res\nStartPage=2\n[File:app]\nSource=app.exe\n"
       "[Strings5]\n1=Done\n[Strings6]\n0=Setup\n",
       "[Setup]\nTemplates=templates.res\nStartPage=5\n[File:app]\nSource=app.exe\n"
@@ -693,20 +695,17 @@ TEST(BuildErrors, MessagesOfWhatTheSetupDoesNotHaveAreNotNeeded) {
       "CheckVersion=yes\nVersion=1.0.0.0\n[Strings6]\n0=Setup\n22=%s is in use\n",
       "[Strings6]\n0=Setup\n5=Cannot create\n6=Create it?\n11=Too little space\n13=Stop?\n"
       "14=Cancel?\n15=Cancelled\n16=Cannot open %s\n",
+      "[File:ext]\nSource=app.exe\nMode=external\n" + MessagesWithout({7, 21, 22, 28, 30}),
+      "[File:font]\nSource=font.ttf\nKind=fonts\n[Strings5]\n1=Done\n4=Failed (100%%sure).\n" +
+          MessagesWithout({7, 16, 17, 21, 22, 28, 30}),
+      "[File:win]\nSource=app.exe\nKind=windows\n[Strings5]\n1=Done\n4=Setup failed.\n" +
+          MessagesWithout({16, 17, 21, 22, 28, 30}),
   };
-  for (const char* script : scripts) {
+  for (const std::string& script : scripts) {
     SCOPED_TRACE(script);
     std::string errors;
     EXPECT_EQ(0, BuildInDir(dir, Completed(script), &errors)) << errors;
   }
-  std::string errors;
-  EXPECT_EQ(0, BuildInDir(dir,
-                          Completed("[File:font]\nSource=font.ttf\nKind=fonts\n[File:ext]\n"
-                                    "Source=app.exe\nMode=external\n[Strings5]\n1=Done\n"
-                                    "4=Setup failed.\n" +
-                                    MessagesWithout({7, 16, 17, 21, 22, 28, 30})),
-                          &errors))
-      << errors;
 }
 
 // The prompt for the next disk, and the question whether to stop that its
