@@ -179,7 +179,8 @@ int RunMkSetup(const std::vector<std::string>& arguments, std::ostream& out, std
                                        [&progress](const BuildProgress& p) { progress.Show(p); });
     std::size_t volumeCount =
         SplitIntoVolumes(image.head.size(), image.dataSize, options.volumeSize).size();
-    // Whether the setup may ask for a disk is known once the data is packed.
+    // The messages that the setup can show: whether it may ask for a disk
+    // is known only once the data is packed.
     CheckShownMessages(script, volumeCount > 1);
     // The setup file itself was checked before the build.
     CheckOutputsAreNoInputs(options, script, 1, volumeCount);
