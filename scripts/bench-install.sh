@@ -25,6 +25,7 @@ chmod 777 "$work" "$work/out"
 wizard_templates "$PWD" "$work/dialogs.res"
 {
     printf '[Setup]\nDefaultDir=C:\\Bench\nTemplates=dialogs.res\n\n[Strings6]\n0=Bench\n'
+    wizard_messages
     wizard_texts
 } > "$work/setup.ini"
 add() {  # name kind seed size

@@ -26,7 +26,8 @@ count=300
 wizard_templates "$here/../.." dialogs.res
 {
     printf '[Setup]\nDefaultDir=C:\\Quenlat\nTemplates=dialogs.res\n\n[Strings6]\n0=Install Setup\n'
-    printf '13=Cancel the installation?\n28=Please insert disk %%d.\n'
+    printf '28=Please insert disk %%d.\n'
+    wizard_messages
     wizard_texts
 } > setup.ini
 i=0

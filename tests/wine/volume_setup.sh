@@ -55,8 +55,8 @@ Templates=dialogs.res
 DefaultDir=C:\\VolumeTest
 [Strings6]
 0=Volume Test Setup
-13=Cancel the installation?
 28=Please insert disk %d.
+$(wizard_messages)
 $(wizard_texts)
 "
 # Lines "name kind seed size" in the order of the file list.

@@ -9,6 +9,7 @@
 #include "mksetup/script_values.h"
 #include "mksetup/setup_script.h"
 #include "mksetup/setup_writer.h"
+#include "mksetup/shown_messages.h"
 #include "mksetup/volume_writer.h"
 
 namespace fs = std::filesystem;
@@ -176,10 +177,13 @@ int RunMkSetup(const std::vector<std::string>& arguments, std::ostream& out, std
         ReadNamedFile(options.files[1], "the setup program", "; " + ArgumentOrder + ProgramArgument);
     SetupImage image = BuildSetupImage(script, std::move(program), options.files[1],
                                        [&progress](const BuildProgress& p) { progress.Show(p); });
+    std::size_t volumeCount =
+        SplitIntoVolumes(image.head.size(), image.dataSize, options.volumeSize).size();
+    // The messages that the setup can show: whether it may ask for a disk
+    // is known only once the data is packed.
+    CheckShownMessages(script, volumeCount > 1);
     // The setup file itself was checked before the build.
-    CheckOutputsAreNoInputs(
-        options, script, 1,
-        SplitIntoVolumes(image.head.size(), image.dataSize, options.volumeSize).size());
+    CheckOutputsAreNoInputs(options, script, 1, volumeCount);
     std::vector<fs::path> paths = WriteSetupFiles(options.files[2], image, options.volumeSize);
     progress.Finish();
     if (!options.quiet) PrintSummary(out, image, paths);

@@ -32,30 +32,6 @@ constexpr int ClosingPage = 6;
 
 const std::string ExampleHint = "see the Example in tools/mksetup/README.md";
 
-const std::string* GroupString(const SetupScript& script, int group, int index) {
-  const auto& strings = script.stringGroups[group];
-  if (!strings || std::size_t(index) >= strings->size()) return nullptr;
-  return &(*strings)[std::size_t(index)];
-}
-
-bool HasText(const SetupScript& script, int group, int index) {
-  const std::string* text = GroupString(script, group, index);
-  return text != nullptr && !text->empty();
-}
-
-std::string KeyName(int group, int index) {
-  return "[Strings" + std::to_string(group) + "] " + std::to_string(index);
-}
-
-// The pages that the wizard of this script shows.
-std::vector<int> ShownPages(const SetupScript& script) {
-  if (script.startPage && *script.startPage != WholeWizard) return {*script.startPage};
-  std::vector<int> pages;
-  for (int page = 0; page < PageCount; ++page)
-    if (page != InformationPage || HasText(script, InformationPage, 1)) pages.push_back(page);
-  return pages;
-}
-
 void CheckNotEmpty(const SetupScript& script) {
   if (script.sectionCount == 0)
     throw BuildError(Located(script.fileName, 0,
@@ -185,6 +161,29 @@ std::string MissingTemplateEffect(int number) {
 }
 
 }  // namespace
+
+const std::string* GroupString(const SetupScript& script, int group, int index) {
+  const auto& strings = script.stringGroups[group];
+  if (!strings || std::size_t(index) >= strings->size()) return nullptr;
+  return &(*strings)[std::size_t(index)];
+}
+
+bool HasText(const SetupScript& script, int group, int index) {
+  const std::string* text = GroupString(script, group, index);
+  return text != nullptr && !text->empty();
+}
+
+std::string KeyName(int group, int index) {
+  return "[Strings" + std::to_string(group) + "] " + std::to_string(index);
+}
+
+std::vector<int> ShownPages(const SetupScript& script) {
+  if (script.startPage && *script.startPage != WholeWizard) return {*script.startPage};
+  std::vector<int> pages;
+  for (int page = 0; page < PageCount; ++page)
+    if (page != InformationPage || HasText(script, InformationPage, 1)) pages.push_back(page);
+  return pages;
+}
 
 void CheckScriptRules(const SetupScript& script) {
   CheckNotEmpty(script);

@@ -5,8 +5,22 @@
 // a page). The messages name the script, the line and the key.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "mksetup/res_reader.h"
 #include "mksetup/setup_script.h"
+
+// String index of group, or null when the script does not give it.
+const std::string* GroupString(const SetupScript& script, int group, int index);
+// Whether the script gives that string, not empty.
+bool HasText(const SetupScript& script, int group, int index);
+// The string's name for messages: "[Strings6] 5".
+std::string KeyName(int group, int index);
+
+// The pages that the wizard of this script shows, in their order: every
+// page (the information page only with its text), or the start page alone.
+std::vector<int> ShownPages(const SetupScript& script);
 
 // The rules that the script alone decides: it has sections; the texts the
 // wizard shows are given; each text that the program fills in holds the

@@ -78,3 +78,10 @@ std::string DirectiveProblem(const FilledText& filled, const std::string& text) 
   }
   return "";
 }
+
+bool HoldsDirective(const std::string& text, char directive) {
+  for (std::size_t at = text.find('%'); at != std::string::npos && at + 1 < text.size();
+       at = text.find('%', at + 2))
+    if (text[at + 1] == directive) return true;
+  return false;
+}

@@ -23,3 +23,7 @@ const std::vector<FilledText>& FilledTexts();
 // Empty when the text suits the way the program fills it; otherwise what
 // would be wrong on the screen and what to write instead.
 std::string DirectiveProblem(const FilledText& filled, const std::string& text);
+
+// Whether the program fills the text's directive ('s' or 'd'): it holds
+// "%s" (or "%d") that is not the second half of a "%%".
+bool HoldsDirective(const std::string& text, char directive);

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,21 @@ const std::string NotFull =
     " is not a full path: the setup would install under whatever folder is current; begin it "
     "with a drive (C:\\...), a network name (\\\\server\\share\\...) or a folder macro "
     "(#Program Files#, #Windows# or #System#)";
+
+const std::string Shown = "messages that this setup can show are missing or empty: ";
+const std::string GiveEach =
+    "; the setup would show an empty box or text in their place; give each a text "
+    "(tools/mksetup/README.md says when each is shown)";
+
+// [Strings6] with the setup title and the messages of SetupMessages, less
+// those of the indexes left out.
+std::string MessagesWithout(const std::vector<int>& left) {
+  std::string kept = "[Strings6]\n0=Setup\n";
+  std::istringstream lines(SetupMessages());
+  for (std::string line; std::getline(lines, line);)
+    if (std::find(left.begin(), left.end(), std::stoi(line)) == left.end()) kept += line + "\n";
+  return kept;
+}
 
 // A small DIALOG whose item count says 1, with no item behind it.
 Bytes DamagedDialog() {
@@ -313,6 +330,46 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
        "{dir}/setup.ini:6: [File:uninst] Uninstaller: [Setup] has no UninstallName, so the setup "
        "would install the uninstaller but write no uninstall entry; give UninstallName (the name "
        "in the list of installed programs), or leave Uninstaller out"},
+
+      // The messages that the setup can show.
+      {"the directory page's messages left out",
+       "[File:app]\nSource=app.exe\n" + MessagesWithout({5, 6, 8, 9}), true,
+       "{dir}/setup.ini:3: " + Shown +
+           "[Strings6] 5 (the folder cannot be created), [Strings6] 6 (the folder does not "
+           "exist: create it?), [Strings6] 8 (the heading of a failed check of the folder), "
+           "[Strings6] 9 (a file cannot be made writable)" + GiveEach},
+      {"an empty message", "[File:app]\nSource=app.exe\n" + MessagesWithout({14}) + "14=\n", true,
+       "{dir}/setup.ini:3: " + Shown + "[Strings6] 14 (cancel the setup?)" + GiveEach},
+      {"every message left out", "[File:app]\nSource=app.exe\n[Strings5]\n1=Done\n[Strings6]\n0=Setup\n",
+       true,
+       "{dir}/setup.ini:3: " + Shown +
+           "[Strings5] 4 (the finish page's text after a failure), [Strings6] 5 (the folder "
+           "cannot be created), [Strings6] 6 (the folder does not exist: create it?), [Strings6] 7 "
+           "(read-only files will be replaced: go on?), [Strings6] 8 (the heading of a failed "
+           "check of the folder), [Strings6] 9 (a file cannot be made writable), [Strings6] 11 "
+           "(not enough free space: go on?), [Strings6] 13 (stop the installation?), [Strings6] "
+           "14 (cancel the setup?), [Strings6] 15 (the setup was cancelled), [Strings6] 16 (a "
+           "file cannot be opened), [Strings6] 17 (a file cannot be created), [Strings6] 21 (a "
+           "file is damaged), [Strings6] 22 (a file in use is not replaced)" + GiveEach},
+      {"an error text without the message still needs the question about a file in use",
+       "[File:app]\nSource=app.exe\n[Strings5]\n1=Done\n4=Setup failed.\n" +
+           MessagesWithout({7, 16, 17, 21, 22}),
+       true,
+       "{dir}/setup.ini:6: " + Shown +
+           "[Strings6] 7 (read-only files will be replaced: go on?), [Strings6] 22 (a file in use "
+           "is not replaced)" + GiveEach},
+      {"a language check", "[File:app]\nSource=app.exe\nCheckLanguage=yes\nLanguage=0x409\n" +
+           MessagesWithout({30}),
+       true,
+       "{dir}/setup.ini:5: " + Shown +
+           "[Strings6] 30 (the existing file is in another language: replace it?)" + GiveEach},
+      {"the finish page alone, with a file stored as not replaced",
+       "[Setup]\nTemplates=templates.res\nStartPage=5\n[Strings5]\n1=Done\n[Strings6]\n0=Setup\n"
+       "[File:app]\nSource=app.exe\nStatus=notreplaced\n",
+       true,
+       "{dir}/setup.ini:4: " + Shown +
+           "[Strings5] 4 (the finish page's text after a failure), [Strings6] 22 (a file in use "
+           "is not replaced)" + GiveEach},
 
       // The directives of the texts that the program fills in.
       {"a string where a number is filled", "[Strings2]\n1=Folder\n7=%s MB\n", true,
@@ -676,6 +733,80 @@ TEST(BuildErrors, ASetupNeedsOnlyTheTextsAndTemplatesOfThePagesItShows) {
   EXPECT_EQ(0, BuildInDir(dir, "[Setup]\nTemplates=noinfo.res\nDefaultDir=\\\\server\\share\\App\n" +
                                    WizardTexts(), &errors))
       << errors;
+}
+
+// A message is needed only where the setup has what shows it: a start page
+// leaves Next and Cancel to the frame, an error text without "%s" ("%%s" is
+// a percent sign and an s) shows no error's message, a font or a file
+// beside the setup is never checked for being read-only, only a file
+// extracted into the installation directory is asked about when it is in
+// use, and a setup without files checks none. Messages 4, 29 and 31 are
+// never needed (SetupMessages lacks them): the checking status is a passing
+// text, an empty 29 keeps the newer file without asking, and an empty 31 is
+// not shown.
+TEST(BuildErrors, MessagesOfWhatTheSetupDoesNotHaveAreNotNeeded) {
+  ScratchDir dir;
+  dir.Write("program.exe", FakeProgram(2000, 300));
+  dir.Write("app.exe", TextBytes(300));
+  dir.Write("font.ttf", MakeFont("Example Sans"));
+  WriteTemplates(dir);
+  const std::string scripts[] = {
+      "[Setup]\nTemplates=templates.res\nStartPage=2\n[File:app]\nSource=app.exe\n"
+      "[Strings5]\n1=Done\n[Strings6]\n0=Setup\n",
+      "[Setup]\nTemplates=templates.res\nStartPage=5\n[File:app]\nSource=app.exe\n"
+      "[Strings5]\n1=Done\n[Strings6]\n0=Setup\n",
+      "[Setup]\nTemplates=templates.res\nStartPage=4\n[File:app]\nSource=app.exe\n"
+      "CheckVersion=yes\nVersion=1.0.0.0\n[Strings6]\n0=Setup\n22=%s is in use\n",
+      "[Strings6]\n0=Setup\n5=Cannot create\n6=Create it?\n11=Too little space\n13=Stop?\n"
+      "14=Cancel?\n15=Cancelled\n16=Cannot open %s\n",
+      "[File:ext]\nSource=app.exe\nMode=external\n" + MessagesWithout({7, 21, 22, 28, 30}),
+      "[File:font]\nSource=font.ttf\nKind=fonts\n[Strings5]\n1=Done\n4=Failed (100%%sure).\n" +
+          MessagesWithout({7, 16, 17, 21, 22, 28, 30}),
+      "[File:win]\nSource=app.exe\nKind=windows\n[Strings5]\n1=Done\n4=Setup failed.\n" +
+          MessagesWithout({16, 17, 21, 22, 28, 30}),
+  };
+  for (const std::string& script : scripts) {
+    SCOPED_TRACE(script);
+    std::string errors;
+    EXPECT_EQ(0, BuildInDir(dir, Completed(script), &errors)) << errors;
+  }
+}
+
+// The prompt for the next disk, and the question whether to stop that its
+// Cancel asks, are needed when the build writes continuation volumes, also
+// for the progress page alone; a volume size that the setup does not reach
+// needs no prompt.
+TEST(BuildErrors, TheDiskPromptIsNeededWhenTheBuildWritesVolumes) {
+  ScratchDir dir;
+  dir.Write("program.exe", FakeProgram(2000, 300));
+  dir.Write("data.bin", NoiseBytes(20000, 4));
+  WriteTemplates(dir);
+  auto build = [&dir](const std::string& script, const char* volumeSize, std::string* errors) {
+    dir.Write("setup.ini", Completed(script));
+    return RunTool({"--volume-size", volumeSize, (dir / "setup.ini").string(),
+                    (dir / "program.exe").string(), (dir / "setup.exe").string()},
+                   errors);
+  };
+  const std::string whole = "[File:data]\nSource=data.bin\n" + MessagesWithout({28});
+  const std::string progressOnly =
+      "[Setup]\nTemplates=templates.res\nStartPage=4\n[File:data]\nSource=data.bin\n"
+      "[Strings6]\n0=Setup\n22=%s is in use\n";
+  const std::string d = dir.path().string();
+  std::string errors;
+  EXPECT_EQ(1, build(whole, "10000", &errors));
+  EXPECT_EQ("mksetup: error: " + d + "/setup.ini:3: " + Shown + "[Strings6] 28 (insert the next disk)" +
+                GiveEach + "\n",
+            errors);
+  EXPECT_FALSE(std::filesystem::exists(dir / "setup.exe"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "setup.D01"));
+  EXPECT_EQ(1, build(progressOnly, "10000", &errors));
+  EXPECT_EQ("mksetup: error: " + d + "/setup.ini:6: " + Shown +
+                "[Strings6] 13 (stop the installation?), [Strings6] 28 (insert the next disk)" +
+                GiveEach + "\n",
+            errors);
+  EXPECT_EQ(0, build(whole, "1M", &errors)) << errors;
+  EXPECT_EQ(0, build(progressOnly, "1M", &errors)) << errors;
+  EXPECT_EQ(0, BuildInDir(dir, Completed(progressOnly), &errors)) << errors;
 }
 
 // The program reads each '/' of the default directory as '\\', so the

@@ -69,7 +69,7 @@ class LoaderCrossTest : public ::testing::Test {
   ReadSetup read;
 };
 
-const char* const Script =
+const std::string Script =
     "[Setup]\n"
     "FullScreen=yes\n"
     "DirToRegistry=yes\n"
@@ -83,7 +83,7 @@ const char* const Script =
     "[TextStyle]\n"
     "FaceName=Arial\n"
     "[Strings6]\n"
-    "0=Example Setup\n"
+    "0=Example Setup\n" + SetupMessages() +
     "31=Incomplete\n"
     "[Strings8]\n"
     "0=last group\n"

@@ -291,12 +291,21 @@ void WriteTemplates(const ScratchDir& dir, const std::string& name,
   dir.Write(name, MakeRes(entries));
 }
 
+std::string SetupMessages() {
+  return "5=Cannot create the folder\n6=Create the folder?\n7=Replace read-only files?\n"
+         "8=Cannot install here\n9=%s cannot be written\n11=Too little space. Go on?\n"
+         "13=Stop the installation?\n14=Cancel the setup?\n15=Cancelled\n"
+         "16=Cannot open %s\n17=Cannot create %s\n21=%s is damaged\n22=%s is in use\n"
+         "28=Insert disk %d\n30=%s is in another language. Replace it?\n";
+}
+
 std::string WizardTexts(const std::string& script) {
-  const char* const groups[] = {
+  const std::string groups[] = {
       "[Strings0]\n1=Welcome\n",      "",
       "[Strings2]\n1=Choose a folder\n", "[Strings3]\n1=Ready to install\n",
-      "[Strings4]\n1=Installing\n",   "[Strings5]\n1=Done\n",
-      "[Strings6]\n0=Test Setup\n",   "[Strings7]\n0=Back\n1=Next\n2=Cancel\n"};
+      "[Strings4]\n1=Installing\n",   "[Strings5]\n1=Done\n4=Failed: %s\n",
+      "[Strings6]\n0=Test Setup\n" + SetupMessages(),
+      "[Strings7]\n0=Back\n1=Next\n2=Cancel\n"};
   std::string texts;
   for (int group = 0; group < 8; ++group)
     if (script.find("[Strings" + std::to_string(group) + "]") == std::string::npos)

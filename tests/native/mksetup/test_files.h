@@ -110,8 +110,13 @@ Bytes MakeBmp(const BmpSpec& spec);
 void WriteTemplates(const ScratchDir& dir, const std::string& name = "templates.res",
                     const std::vector<uint16_t>& numbers = {0, 1, 2, 3, 4, 5, 6, 7, 8});
 
+// The lines of [Strings6] with every message that a setup can show (5 to
+// 30), each with the directive that the program fills in.
+std::string SetupMessages();
+
 // The texts that the wizard of every setup shows: the setup title, the
-// frame's captions and each page's main text, as [StringsN] sections for
+// frame's captions, each page's main text, the finish page's error text
+// and the messages (SetupMessages), as [StringsN] sections for
 // the groups 0 to 7 whose header the script does not hold.
 std::string WizardTexts(const std::string& script = "");
 

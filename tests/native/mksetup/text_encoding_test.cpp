@@ -256,7 +256,8 @@ TEST(ScriptEncodingTest, TheSetupFileHoldsTheCodePagesBytes) {
   std::string errors;
   ASSERT_EQ(0, BuildInDir(dir,
                           Completed("\xEF\xBB\xBF[Setup]\r\nCodePage=932\r\nUninstallName=ソフト 1.0\r\n"
-                                    "Templates=templates.res\r\nDefaultDir=C:\\App\r\n[Strings6]\r\n0=ソフト表\\nセットアップ\r\n"
+                                    "Templates=templates.res\r\nDefaultDir=C:\\App\r\n[Strings6]\r\n0=ソフト表\\nセットアップ\r\n" +
+                                    SetupMessages() +
                                     "[File:データ]\r\nSource=files/データ.txt\r\nShortcutName=表\r\n"
                                     "Uninstaller=yes\r\n"),
                           &errors))
