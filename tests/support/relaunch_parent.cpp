@@ -12,7 +12,7 @@ PSID TokenSid(TOKEN_INFORMATION_CLASS kind, std::vector<BYTE>& buffer) {
   return read ? *reinterpret_cast<PSID*>(buffer.data()) : nullptr;
 }
 
-bool OwnerIsNotTheUser() {
+bool TokenOwnerIsNotItsUser() {
   std::vector<BYTE> owner, user;
   PSID ownerSid = TokenSid(TokenOwner, owner);
   PSID userSid = TokenSid(TokenUser, user);
@@ -28,7 +28,7 @@ std::string WindowsTempFolder() {
 }
 
 std::string RelaunchParent(const std::string& temp) {
-  return OwnerIsNotTheUser() ? WindowsTempFolder() : temp;
+  return TokenOwnerIsNotItsUser() ? WindowsTempFolder() : temp;
 }
 
 }  // namespace testsupport

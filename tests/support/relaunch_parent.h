@@ -17,7 +17,7 @@ PSID TokenSid(TOKEN_INFORMATION_CLASS kind, std::vector<BYTE>& buffer);
 // Whether the process's token gives what it creates an owner (TokenOwner)
 // other than its user (TokenUser). Under Wine it does: the owner is a group
 // of the user's.
-bool OwnerIsNotTheUser();
+bool TokenOwnerIsNotItsUser();
 
 // The Windows directory's Temp folder, without a trailing backslash.
 std::string WindowsTempFolder();

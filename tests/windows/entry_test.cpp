@@ -662,7 +662,7 @@ TEST(EntryCommands, RelaunchFolderIsMadeWhereOnlyItsOwnerCanRenameIt) {
     char folder[MAX_PATH];
     ASSERT_TRUE(CreateRelaunchFolder(folder));
     const std::string made = folder;
-    const bool windowsTemp = !ownerAsUser && OwnerIsNotTheUser();
+    const bool windowsTemp = !ownerAsUser && TokenOwnerIsNotItsUser();
     const std::string parent = windowsTemp ? WindowsTempFolder() : temp.Path();
     EXPECT_EQ(Lower(parent), Lower(ParentOf(made)));
     EXPECT_TRUE(IsRelaunchFolderName(made.substr(made.rfind('\\') + 1))) << made;
