@@ -8,12 +8,31 @@
 
 // Creates the folder path; fails (0) when anything of that name exists
 // already, so an existing folder is never reused. On the NT family the
-// folder carries an access list of its own that gives full access to the
-// owner named by the process's token (TokenOwner) and to the system account
-// alone, inherited by what is created in it; when the owner cannot be read
-// from the token the folder is not created. The 9x family has no access lists: the folder is
-// made plainly. 1 when the folder was created.
+// folder carries from its creation an access list of its own that gives
+// full access to the owner named by the process's token (TokenOwner) and to
+// the system account alone, inherited by what is created in it; when the
+// owner cannot be read from the token the folder is not created. The 9x
+// family has no access lists: the folder is made plainly. 1 when the folder
+// was created.
 int CreatePrivateFolder(const char* path);
+
+// 1 when the process's token names as the owner of what it creates
+// (TokenOwner) another SID than its user (TokenUser): the Administrators
+// group in an elevated process from Windows Vista on, and for an
+// administrator of Windows 2000 and Server 2003, unless the "Object
+// creator" owner policy (Windows XP's default) makes the user the owner.
+// 0 when they are the same, on the 9x family, or when the token cannot be
+// read.
+int OwnerIsNotTheUser();
+
+// The directory in which a private folder is made, into directory
+// (PathBufferSize bytes), and its length; 0 when it does not fit. Where
+// OwnerIsNotTheUser, the Windows directory's Temp: users may create
+// entries there but not rename or delete other users' ones, whereas in the
+// user's own temporary directory the user's unelevated processes could
+// rename the new folder away and put one of their own under its name. Else
+// the temporary directory (GetTempPathA), as on the 9x family.
+uint32_t ReadPrivateFolderParent(char* directory);
 
 // The longest SID: revision, count, authority and 15 sub-authorities.
 constexpr unsigned LongestSidSize = 8 + 4 * 15;

@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+#include "base/path_buffers.h"
+#include "base/paths.h"
 #include "base/system_family.h"
 
 namespace {
@@ -40,9 +42,9 @@ BYTE* AppendFullAccess(BYTE* at, const BYTE* sid) {
   return at + 8 + sidSize;
 }
 
-}  // namespace
-
-int ReadTokenOwner(unsigned char* sid) {
+// The token's SID of class kind (TokenOwner or TokenUser) into sid
+// (LongestSidSize bytes); 0 when it cannot be read.
+int ReadTokenSid(TOKEN_INFORMATION_CLASS kind, BYTE* sid) {
   HMODULE advapi = GetModuleHandleA("ADVAPI32.DLL");
   if (advapi == nullptr) return 0;
   auto getInformation = reinterpret_cast<GetTokenInformationFunction>(
@@ -50,17 +52,39 @@ int ReadTokenOwner(unsigned char* sid) {
   HANDLE token = nullptr;
   if (getInformation == nullptr || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
     return 0;
-  DWORD buffer[(sizeof(TOKEN_OWNER) + LongestSidSize) / 4];
+  DWORD buffer[(sizeof(TOKEN_USER) + LongestSidSize) / 4];
   DWORD needed = 0;
-  bool read = getInformation(token, TokenOwner, buffer, sizeof buffer, &needed) != 0;
+  bool read = getInformation(token, kind, buffer, sizeof buffer, &needed) != 0;
   /* result not looked at */ CloseHandle(token);
   if (!read) return 0;
-  // TOKEN_OWNER is the pointer to the SID alone, copied out of the words.
-  const BYTE* owner = nullptr;
-  std::memcpy(&owner, buffer, sizeof owner);
-  if (owner == nullptr || owner[1] > 15) return 0;
-  std::memcpy(sid, owner, SidSize(owner));
+  // TOKEN_OWNER and TOKEN_USER begin with the pointer to the SID, copied
+  // out of the words.
+  const BYTE* found = nullptr;
+  std::memcpy(&found, buffer, sizeof found);
+  if (found == nullptr || found[1] > 15) return 0;
+  std::memcpy(sid, found, SidSize(found));
   return 1;
+}
+
+}  // namespace
+
+int ReadTokenOwner(unsigned char* sid) { return ReadTokenSid(TokenOwner, sid); }
+
+int OwnerIsNotTheUser() {
+  BYTE owner[LongestSidSize];
+  BYTE user[LongestSidSize];
+  return IsNtFamily != 0 && ReadTokenSid(TokenOwner, owner) && ReadTokenSid(TokenUser, user) &&
+         std::memcmp(owner, user, SidSize(owner)) != 0;
+}
+
+uint32_t ReadPrivateFolderParent(char* directory) {
+  if (!OwnerIsNotTheUser()) {
+    DWORD length = GetTempPathA(PathBufferSize, directory);
+    return length < PathBufferSize ? length : 0;
+  }
+  DWORD length = GetWindowsDirectoryA(directory, PathBufferSize);
+  if (length == 0 || length >= PathBufferSize || !AppendPathName(directory, "Temp")) return 0;
+  return uint32_t(std::strlen(directory));
 }
 
 int CreatePrivateFolder(const char* path) {
@@ -79,10 +103,13 @@ int CreatePrivateFolder(const char* path) {
   // From Windows 2000 on, a folder made with a list of its own still takes
   // in what its parent hands down, unless the list is marked protected. NT
   // 4.0 hands nothing down and predates the mark: should it refuse the
-  // mark, the folder is made with the plain list. (A folder that exists
-  // fails both times: it is never taken.)
+  // mark, the folder is made with the plain list. A folder that exists is
+  // never taken, nor is its name tried again: in a shared parent its maker
+  // may have removed it by then, and the folder would be made without the
+  // mark, open to what the parent hands down.
   descriptor.Control = SE_DACL_PRESENT | SE_DACL_PROTECTED;
   if (CreateDirectoryA(path, &attributes)) return 1;
+  if (GetLastError() == ERROR_ALREADY_EXISTS) return 0;
   descriptor.Control = SE_DACL_PRESENT;
   return CreateDirectoryA(path, &attributes) ? 1 : 0;
 }

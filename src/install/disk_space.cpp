@@ -106,14 +106,17 @@ bool DiskRootAnswers(const char* path) {
   DiskGeometry geometry;
   if (QueryGeometry(root, &geometry)) return true;
   // Only the errors of a root that is not there (a drive letter that names
-  // no drive, a drive without its disk, a server or share that is gone or
-  // out of reach) give up; a redirector may refuse the question or lack it
+  // no drive, a drive without its disk, a server, share or network that is
+  // gone, busy or out of reach) give up; a redirector may refuse the question or lack it
   // while the folders below are there.
   static const uint16_t NotThere[] = {
       ERROR_PATH_NOT_FOUND,      ERROR_INVALID_DRIVE,    ERROR_NOT_READY,
       ERROR_BAD_NETPATH,         ERROR_BAD_NET_NAME,     ERROR_REM_NOT_LIST,
       ERROR_NETNAME_DELETED,     ERROR_SEM_TIMEOUT,      ERROR_TIMEOUT,
-      ERROR_NETWORK_UNREACHABLE, ERROR_HOST_UNREACHABLE, ERROR_NO_NET_OR_BAD_PATH};
+      ERROR_NETWORK_UNREACHABLE, ERROR_HOST_UNREACHABLE, ERROR_NO_NET_OR_BAD_PATH,
+      ERROR_NETWORK_BUSY,        ERROR_DEV_NOT_EXIST,    ERROR_BAD_NET_RESP,
+      ERROR_UNEXP_NET_ERR,       ERROR_CONNECTION_UNAVAIL, ERROR_NO_NETWORK,
+      ERROR_NOT_CONNECTED};
   const DWORD error = GetLastError();
   for (uint16_t gone : NotThere)
     if (error == gone) return false;

@@ -24,26 +24,6 @@ void ReadOwnPath() {
   DestinationPath[PathBufferSize - 1] = '\0';
 }
 
-// Creates a new folder of its own in the temporary directory, under a name
-// that cannot be foreseen (RelaunchFolderPattern with a number of
-// UnforeseeableNumber); a folder of that name that exists already is never
-// used, another name is tried. Its path stays in folder (PathBufferSize
-// bytes). false when the directory leaves no room for the name or no folder
-// could be created.
-bool CreateRelaunchFolder(char* folder) {
-  DWORD length = GetTempPathA(PathBufferSize, folder);
-  if (length == 0 || length >= PathBufferSize) return false;
-  for (uint32_t attempt = 0; attempt < RelaunchFolderAttempts; ++attempt) {
-    char name[16];
-    /* result not looked at */ wsprintfA(name, RelaunchFolderPattern,
-                                         unsigned(UnforeseeableNumber(attempt)));
-    folder[length] = '\0';
-    if (!AppendPathName(folder, name)) return false;
-    if (CreatePrivateFolder(folder)) return true;
-  }
-  return false;
-}
-
 // Creates the copy RelaunchCopyName in folder, which is new and empty; its
 // path stays in TempFilePath. InvalidFile when the folder leaves no room for
 // the name or the file cannot be created.
@@ -83,6 +63,20 @@ int BuildRelaunchCommand(char* command, std::size_t capacity, const char* copyPa
                          const char* setupFilePath) {
   const char* texts[] = {"\"", copyPath, "\" /S\"", setupFilePath, "\" /DEL"};
   return JoinTexts(command, capacity, texts, 5);
+}
+
+int CreateRelaunchFolder(char* folder) {
+  uint32_t length = ReadPrivateFolderParent(folder);
+  if (length == 0) return 0;
+  for (uint32_t attempt = 0; attempt < RelaunchFolderAttempts; ++attempt) {
+    char name[16];
+    /* result not looked at */ wsprintfA(name, RelaunchFolderPattern,
+                                         unsigned(UnforeseeableNumber(attempt)));
+    folder[length] = '\0';
+    if (!AppendPathName(folder, name)) return 0;
+    if (CreatePrivateFolder(folder)) return 1;
+  }
+  return 0;
 }
 
 int RelaunchFromTemporaryCopy(int showCommand) {

@@ -23,8 +23,18 @@ int StartedFromRemovableDrive();
 int BuildRelaunchCommand(char* command, std::size_t capacity, const char* copyPath,
                          const char* setupFilePath);
 
+// Creates a new folder of its own in the directory that
+// ReadPrivateFolderParent gives (the Windows directory's Temp where the
+// token's owner is not its user, else the temporary directory), under a name
+// that cannot be foreseen (RelaunchFolderPattern with a number of
+// UnforeseeableNumber, CreatePrivateFolder); a folder of that name that
+// exists already is never used, another name is tried. Its path stays in
+// folder (PathBufferSize bytes). 0 when the directory leaves no room for
+// the name or no folder could be created.
+int CreateRelaunchFolder(char* folder);
+
 // When the program was started from a removable drive: creates a new folder
-// "_inst<8 hex digits>" in the temporary directory (CreatePrivateFolder:
+// "_inst<8 hex digits>" (CreateRelaunchFolder, CreatePrivateFolder:
 // never one that exists already; on the NT family for the token's owner
 // alone), copies the first SetupDataOffset bytes of SetupFilePath to a new
 // file RelaunchCopyName in it, closes it and starts it with the show

@@ -488,12 +488,18 @@ TEST_F(DefaultDirectoryTest, OnlyARootThatIsNotThereIsGivenUpAtOnce) {
       {ERROR_TIMEOUT, ""},
       {ERROR_HOST_UNREACHABLE, ""},
       {ERROR_NO_NET_OR_BAD_PATH, ""},
+      {ERROR_NETWORK_BUSY, ""},
+      {ERROR_DEV_NOT_EXIST, ""},
+      {ERROR_BAD_NET_RESP, ""},
+      {ERROR_UNEXP_NET_ERR, ""},
+      {ERROR_CONNECTION_UNAVAIL, ""},
+      {ERROR_NO_NETWORK, ""},
+      {ERROR_NOT_CONNECTED, ""},
       {ERROR_ACCESS_DENIED, kept},
       {ERROR_INVALID_FUNCTION, kept},
       {ERROR_NOT_SUPPORTED, kept},
       {ERROR_INVALID_PARAMETER, kept},
       {ERROR_GEN_FAILURE, kept},
-      {ERROR_UNEXP_NET_ERR, kept},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("error " + std::to_string(c.error));

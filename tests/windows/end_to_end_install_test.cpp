@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -32,6 +33,7 @@
 
 #include "support/process.h"
 #include "support/registry.h"
+#include "support/relaunch_parent.h"
 #include "support/scratch_dir.h"
 #include "support/page_controls.h"
 #include "support/setup_driver.h"
@@ -885,13 +887,13 @@ TEST_F(ThreeVolumes, GivingUpAtThePromptKeepsWhatWasThere) {
 class RemovableDisk : public EndToEnd, public ::testing::WithParamInterface<WindowsFamily> {};
 
 // The program started from the removable drive copies its program part to
-// _inst0.exe in a new folder of its own in the temporary directory and
-// ends; the copy, started with /S and /DEL, schedules its own deletion at
+// _inst0.exe in a new folder of its own and ends: as the NT family in the
+// Windows directory's Temp where the token's owner is not its user (as
+// under Wine), else, and as the 9x family, in the temporary directory; the copy, started with /S and /DEL, schedules its own deletion at
 // the next restart (in WININIT.INI as the 9x family, in
 // PendingFileRenameOperations as the NT family, where the folder's deletion
 // follows it) and installs from the setup file on the drive. The folder
-// with the copy is all that is left in the temporary directory: it waits
-// for the restart.
+// with the copy is all that is left: it waits for the restart.
 TEST_P(RemovableDisk, TheCopyInstallsAndIsDeletedAtTheRestart) {
   const WindowsFamily family = GetParam();
   SetupScript script;
@@ -921,17 +923,22 @@ TEST_P(RemovableDisk, TheCopyInstallsAndIsDeletedAtTheRestart) {
   ScopedTempDirectory temporary(temp);
   const std::string pendingBefore = PendingRenames();
   const std::string wininitBefore = ScratchDir::ReadFile(WininitPath());
+  const std::string parent = family == WindowsFamily::WinNT ? RelaunchParent(temp) : temp;
+  const std::vector<std::string> existing = DirectoryNames(parent);
 
   {
     RunningSetup first("\"" + setup + "\"");
     ASSERT_TRUE(first.Started());
     EXPECT_EQ(0u, first.WaitForExit(60000));
   }
-  const std::vector<std::string> made = DirectoryNames(temp);
-  ASSERT_EQ(1u, made.size()) << "not one new folder";
+  std::vector<std::string> made;
+  for (const std::string& name : DirectoryNames(parent))
+    if (std::find(existing.begin(), existing.end(), name) == existing.end()) made.push_back(name);
+  ASSERT_EQ(1u, made.size()) << "not one new folder in " << parent;
   EXPECT_EQ(13u, made[0].size()) << made[0];
   EXPECT_EQ(0u, made[0].find("_inst")) << made[0];
-  const std::string folder = temp + "\\" + made[0];
+  if (parent != temp) EXPECT_EQ(std::vector<std::string>(), DirectoryNames(temp));
+  const std::string folder = parent + "\\" + made[0];
   const std::string copy = folder + "\\_inst0.exe";
   EXPECT_EQ(std::vector<std::string>{"_inst0.exe"}, DirectoryNames(folder));
   const std::string copied = ScratchDir::ReadFile(copy);
@@ -968,8 +975,17 @@ TEST_P(RemovableDisk, TheCopyInstallsAndIsDeletedAtTheRestart) {
 
   ASSERT_NO_FATAL_FAILURE(StartInstalling(false));
   ASSERT_NO_FATAL_FAILURE(ExpectSuccessfulEnd(files));
-  EXPECT_EQ(made, DirectoryNames(temp));
+  std::vector<std::string> left = existing;
+  left.insert(left.end(), made.begin(), made.end());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> now = DirectoryNames(parent);
+  std::sort(now.begin(), now.end());
+  EXPECT_EQ(left, now);
   EXPECT_EQ(std::vector<std::string>{"_inst0.exe"}, DirectoryNames(folder));
+  if (parent != temp) {
+    EndProgram();
+    RemoveTree(folder);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, RemovableDisk,

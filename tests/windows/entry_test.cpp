@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "support/import_patch.h"
 #include "support/process.h"
 #include "support/registry.h"
+#include "support/relaunch_parent.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -232,20 +234,27 @@ bool IsRelaunchFolderName(const std::string& name) {
   });
 }
 
-// The names in directory that were not in before.
+// The names in directory that were not in before; in a folder that other
+// programs share (the Windows directory's Temp), those of the setup's own
+// temporary files alone.
 std::vector<std::string> NewNames(const std::string& directory,
                                   const std::vector<std::string>& before) {
+  const bool shared = Lower(directory) == Lower(WindowsTempFolder());
   std::vector<std::string> added;
   for (const std::string& name : DirectoryNames(directory))
-    if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
+    if (std::find(before.begin(), before.end(), name) == before.end() &&
+        (!shared || name.compare(0, 5, "_inst") == 0))
+      added.push_back(name);
   return added;
 }
 
 // Started from a floppy drive, the program makes a new folder of its own
-// in the temporary directory, copies its program part into it as _inst0.exe,
-// starts the copy with /S and /DEL and ends with 0; the copy shows the
-// wizard. The copy's deletion and after it the folder's are scheduled for
-// the next restart. Files already in the temporary directory are left alone.
+// (in the Windows directory's Temp where the token's owner is not its user,
+// as under Wine, else in the temporary directory), copies its program part
+// into it as _inst0.exe, starts the copy with /S and /DEL and ends with 0;
+// the copy shows the wizard. The copy's deletion and after it the folder's
+// are scheduled for the next restart. Files already in that folder are left
+// alone. A temporary directory that is not used gets nothing.
 TEST_P(RelaunchTest, CopiesProgramPartIntoANewFolderAndStartsIt) {
   const RelaunchCase& c = GetParam();
   ScopedFloppyDrive drive(Env("SETUP_ENTRY_FLOPPY"));
@@ -273,20 +282,22 @@ TEST_P(RelaunchTest, CopiesProgramPartIntoANewFolderAndStartsIt) {
     temp.assign(buffer, n);
     if (!temp.empty() && temp.back() == '\\') temp.pop_back();
   }
+  const std::string parent = RelaunchParent(temp);
   std::vector<std::string> planted;
   for (int n = 0; n < c.planted; ++n) {
-    planted.push_back(temp + "\\_inst" + std::to_string(n) + ".exe");
+    planted.push_back(parent + "\\_inst" + std::to_string(n) + ".exe");
     DeleteFileA(planted.back().c_str());
     ASSERT_TRUE(WriteWholeFile(planted.back(), "planted"));
   }
-  const std::vector<std::string> before = DirectoryNames(temp);
+  const std::vector<std::string> before = DirectoryNames(parent);
+  const std::vector<std::string> tempBefore = DirectoryNames(temp);
 
   ScopedTempVariable variable(c.tooLong || c.tempSubdirectory != nullptr ? temp : "");
   Started program(Quoted(floppy + "\\SETUP.EXE"));
   ASSERT_TRUE(program.Ok());
   HWND window = nullptr;
   std::string folder;
-  if (c.tooLong) {
+  if (c.tooLong && parent == temp) {
     // No room for the copy's name: the program runs where it is, and the
     // folder it made is gone again.
     window = program.WaitForWindow();
@@ -299,10 +310,14 @@ TEST_P(RelaunchTest, CopiesProgramPartIntoANewFolderAndStartsIt) {
     EXPECT_EQ(code, 0u);
     window = setupwindow::WaitForSetupWindow(nullptr, 0, WindowTimeout);
     ASSERT_NE(window, nullptr) << "the copy shows no main window";
-    const std::vector<std::string> added = NewNames(temp, before);
-    ASSERT_EQ(added.size(), 1u) << "not one new folder in " << temp;
+    if (parent != temp) {
+      for (const std::string& name : NewNames(temp, tempBefore))
+        EXPECT_NE(0, name.compare(0, 5, "_inst")) << "made in the temporary directory: " << name;
+    }
+    const std::vector<std::string> added = NewNames(parent, before);
+    ASSERT_EQ(added.size(), 1u) << "not one new folder in " << parent;
     EXPECT_TRUE(IsRelaunchFolderName(added[0])) << added[0];
-    folder = temp + "\\" + added[0];
+    folder = parent + "\\" + added[0];
     EXPECT_EQ(GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY,
               DWORD(FILE_ATTRIBUTE_DIRECTORY));
     EXPECT_EQ(DirectoryNames(folder), std::vector<std::string>{"_inst0.exe"});
@@ -355,6 +370,8 @@ TEST_F(EntryTest, RelaunchThatDoesNotStartLeavesNothingBehind) {
     ASSERT_TRUE(WriteWholeFile("A:\\BROKEN.EXE", broken));
     ScratchDir temp;
     ScopedTempVariable variable(temp.Path());
+    const std::string parent = RelaunchParent(temp.Path());
+    const std::vector<std::string> before = DirectoryNames(parent);
     Started program(Quoted("A:\\BROKEN.EXE"));
     ASSERT_TRUE(program.Ok());
     ASSERT_EQ(WaitForSingleObject(program.Process(), EndTimeout), WAIT_OBJECT_0);
@@ -363,6 +380,8 @@ TEST_F(EntryTest, RelaunchThatDoesNotStartLeavesNothingBehind) {
     EXPECT_EQ(code, MinusOne);
     EXPECT_TRUE(DirectoryNames(temp.Path()).empty()) << "left in the temporary directory: "
                                                       << DirectoryNames(temp.Path())[0];
+    const std::vector<std::string> left = NewNames(parent, before);
+    EXPECT_TRUE(left.empty()) << "left in " << parent << ": " << left[0];
   }
   DeleteFileA("A:\\BROKEN.EXE");
 }
@@ -378,7 +397,9 @@ TEST_F(EntryTest, SecondRelaunchMakesAFolderOfAnotherName) {
                       "PendingFileRenameOperations");
   ScratchDir temp;
   ScopedTempVariable variable(temp.Path());
-  std::vector<std::string> folders;
+  const std::string parent = RelaunchParent(temp.Path());
+  std::vector<std::string> folders = DirectoryNames(parent);
+  const std::size_t existing = folders.size();
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE("relaunch " + std::to_string(run));
     Started program(Quoted("A:\\SETUP.EXE"));
@@ -390,15 +411,16 @@ TEST_F(EntryTest, SecondRelaunchMakesAFolderOfAnotherName) {
     EXPECT_EQ(code, 0u);
     HWND window = setupwindow::WaitForSetupWindow(nullptr, 0, WindowTimeout);
     ASSERT_NE(window, nullptr) << "the copy shows no main window";
-    const std::vector<std::string> added = NewNames(temp.Path(), folders);
+    const std::vector<std::string> added = NewNames(parent, folders);
     code = 1;
     ASSERT_TRUE(CloseFromOutside(window, &code));
     EXPECT_EQ(code, 0u);
     ASSERT_EQ(added.size(), 1u) << "not one new folder";
     EXPECT_TRUE(IsRelaunchFolderName(added[0])) << added[0];
-    EXPECT_EQ(DirectoryNames(temp / added[0]), std::vector<std::string>{"_inst0.exe"});
+    EXPECT_EQ(DirectoryNames(parent + "\\" + added[0]), std::vector<std::string>{"_inst0.exe"});
     folders.push_back(added[0]);
   }
+  for (std::size_t i = existing; i < folders.size(); ++i) RemoveTree(parent + "\\" + folders[i]);
 }
 
 // With /DEL the removable-disk test is not made: the program runs where it
@@ -495,20 +517,6 @@ void ReadAccessList(const std::string& path, std::vector<BYTE>& descriptor, ACL*
   ASSERT_NE(*acl, nullptr);
 }
 
-// The SID of the token's information of class kind (TokenUser or
-// TokenOwner), held in buffer.
-PSID TokenSid(TOKEN_INFORMATION_CLASS kind, std::vector<BYTE>& buffer) {
-  buffer.assign(256, 0);
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return nullptr;
-  DWORD needed = 0;
-  BOOL read = GetTokenInformation(token, kind, buffer.data(), DWORD(buffer.size()), &needed);
-  CloseHandle(token);
-  if (!read) return nullptr;
-  return kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
-                           : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
-}
-
 // The SID that the private folder grants is the token's owner, not its
 // user. Under Wine the owner is a group (the token's first group that may
 // own objects) and differs from the user, as the Administrators group does
@@ -535,6 +543,7 @@ TEST(EntryCommands, PrivateFolderOwnerIsTheTokensOwner) {
 // The access list as CreatePrivateFolder hands it to CreateDirectoryA, read
 // before Windows sees it (Wine keeps no list of its own to read back).
 struct HandedList {
+  std::string path;
   std::vector<BYTE> acl;
   WORD control = 0;
 };
@@ -546,6 +555,7 @@ BOOL WINAPI RecordingCreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES attribu
   if (attributes != nullptr && attributes->lpSecurityDescriptor != nullptr) {
     auto* descriptor = static_cast<SECURITY_DESCRIPTOR*>(attributes->lpSecurityDescriptor);
     HandedList list;
+    list.path = path;
     list.control = descriptor->Control;
     if (descriptor->Dacl != nullptr) {
       const BYTE* bytes = reinterpret_cast<const BYTE*>(descriptor->Dacl);
@@ -585,6 +595,115 @@ TEST(EntryCommands, PrivateFolderListHandedToWindowsIsTheOwnersAndTheSystems) {
         << "entry " << i << ": " << SidText(&ace->SidStart) << ", expected " << SidText(expected[i]);
   }
   FreeSid(systemSid);
+}
+
+// GetTokenInformation as the program looks it up, with the token's user
+// given as its owner too, as Windows gives it under the "Object creator"
+// owner policy: the real answer for the user, copied into the owner's.
+using GetTokenInformationFunction = BOOL(WINAPI*)(HANDLE, TOKEN_INFORMATION_CLASS, LPVOID, DWORD,
+                                                   PDWORD);
+using GetProcAddressFunction = FARPROC(WINAPI*)(HMODULE, LPCSTR);
+GetProcAddressFunction RealGetProcAddress = nullptr;
+
+BOOL WINAPI OwnerAsUserGetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind,
+                                           LPVOID buffer, DWORD size, PDWORD needed) {
+  if (kind != TokenOwner) return GetTokenInformation(token, kind, buffer, size, needed);
+  std::vector<BYTE> user(256);
+  DWORD userNeeded = 0;
+  if (!GetTokenInformation(token, TokenUser, user.data(), DWORD(user.size()), &userNeeded))
+    return FALSE;
+  PSID sid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+  const DWORD sidSize = GetLengthSid(sid);
+  *needed = sizeof(TOKEN_OWNER) + sidSize;
+  if (size < *needed) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  auto* owner = static_cast<TOKEN_OWNER*>(buffer);
+  owner->Owner = static_cast<BYTE*>(buffer) + sizeof(TOKEN_OWNER);
+  return CopySid(sidSize, owner->Owner, sid);
+}
+
+FARPROC WINAPI OwnerAsUserGetProcAddress(HMODULE module, LPCSTR name) {
+  if (HIWORD(reinterpret_cast<ULONG_PTR>(name)) != 0 &&
+      std::strcmp(name, "GetTokenInformation") == 0)
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&OwnerAsUserGetTokenInformation));
+  return RealGetProcAddress(module, name);
+}
+
+std::string ParentOf(const std::string& path) { return path.substr(0, path.rfind('\\')); }
+
+// The folder that the relaunch makes, as it hands it to CreateDirectoryA.
+// Where the token's owner is not its user (an elevated process, and under
+// Wine), the user's own unelevated processes may rename entries in the
+// user's temporary directory, but not in the Windows directory's Temp: the
+// folder is made there. Where the owner is the user it stays in the
+// temporary directory (TMP). Either way one call makes it, with its
+// protected list.
+TEST(EntryCommands, RelaunchFolderIsMadeWhereOnlyItsOwnerCanRenameIt) {
+  DetectNtFamily();
+  if (IsNtFamily == 0) GTEST_SKIP() << "the 9x family has no tokens";
+  ScratchDir temp;
+  ScopedTempVariable variable(temp.Path());
+  for (bool ownerAsUser : {false, true}) {
+    SCOPED_TRACE(ownerAsUser ? "the owner read as the user" : "the token as it is");
+    std::unique_ptr<ScopedImportPatch> forced;
+    if (ownerAsUser) {
+      forced.reset(new ScopedImportPatch("kernel32.dll", "GetProcAddress",
+                                         reinterpret_cast<void*>(&OwnerAsUserGetProcAddress)));
+      ASSERT_TRUE(forced->Active());
+      RealGetProcAddress = reinterpret_cast<GetProcAddressFunction>(forced->Original());
+    }
+    ScopedImportPatch patch("kernel32.dll", "CreateDirectoryA",
+                            reinterpret_cast<void*>(&RecordingCreateDirectoryA));
+    ASSERT_TRUE(patch.Active());
+    RealCreateDirectoryA = reinterpret_cast<CreateDirectoryAFunction>(patch.Original());
+    Handed.clear();
+    char folder[MAX_PATH];
+    ASSERT_TRUE(CreateRelaunchFolder(folder));
+    const std::string made = folder;
+    const bool windowsTemp = !ownerAsUser && TokenOwnerIsNotItsUser();
+    const std::string parent = windowsTemp ? WindowsTempFolder() : temp.Path();
+    EXPECT_EQ(Lower(parent), Lower(ParentOf(made)));
+    EXPECT_TRUE(IsRelaunchFolderName(made.substr(made.rfind('\\') + 1))) << made;
+    ASSERT_EQ(1u, Handed.size());
+    EXPECT_EQ(made, Handed[0].path);
+    EXPECT_NE(0, Handed[0].control & SE_DACL_PROTECTED);
+    ASSERT_FALSE(Handed[0].acl.empty());
+    EXPECT_EQ(2, reinterpret_cast<ACL*>(Handed[0].acl.data())->AceCount);
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder));
+    RemoveDirectoryA(folder);
+  }
+}
+
+// A folder of the name that another process made in a shared parent and
+// removes right after the program's try: the name is given up. A second
+// try without the protected mark would make the folder take in what the
+// parent hands down (in the Windows directory's Temp, the users' right to
+// create files in it).
+BOOL WINAPI RemovingCreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES attributes) {
+  BOOL made = RecordingCreateDirectoryA(path, attributes);
+  const DWORD error = GetLastError();
+  if (!made && error == ERROR_ALREADY_EXISTS) RemoveDirectoryA(path);
+  SetLastError(error);
+  return made;
+}
+
+TEST(EntryCommands, PrivateFolderIsNeverMadeWithoutItsMark) {
+  DetectNtFamily();
+  if (IsNtFamily == 0) GTEST_SKIP() << "the 9x family has no access lists";
+  ScratchDir scratch;
+  const std::string folder = scratch / "taken";
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  ScopedImportPatch patch("kernel32.dll", "CreateDirectoryA",
+                          reinterpret_cast<void*>(&RemovingCreateDirectoryA));
+  ASSERT_TRUE(patch.Active());
+  RealCreateDirectoryA = reinterpret_cast<CreateDirectoryAFunction>(patch.Original());
+  Handed.clear();
+  EXPECT_FALSE(CreatePrivateFolder(folder.c_str()));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder.c_str()))
+      << "the folder was made without its mark";
+  for (const HandedList& list : Handed) EXPECT_NE(0, list.control & SE_DACL_PROTECTED);
 }
 
 TEST(EntryCommands, PrivateFolderIsNewAndTheOwnersAlone) {

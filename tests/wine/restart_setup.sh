@@ -18,9 +18,10 @@
 #    ends the finish page.
 # Before the first restart the example's setup file is started from a
 # floppy drive A: of the copy: it relaunches from a copy in a new folder of
-# its own under the temporary directory, which shows its wizard until the
-# restart ends it; after the restart neither the copy nor its folder is
-# left.
+# its own (under Wine, where the token's owner is not its user, in the
+# Windows directory's Temp; else in the user's temporary directory), which
+# shows its wizard until the restart ends it; after the restart neither the
+# copy nor its folder is left.
 # Usage: restart_setup.sh WINE_ROOT RESTART_PROBE.exe SOURCE_DIR MKSETUP SETUP.exe
 set -eu
 WINE_ROOT="$1"
@@ -103,12 +104,15 @@ $expected
 (probe exit status $status; its output: $(cat "$work/$name.log"))"
 }
 
-# The relaunch folders in the users' temporary directories of the copy
-# (users/NAME/Temp/_inst...). Deeper ones belong to the scratch folders of
+# The relaunch folders in the Windows directory's Temp and in the users'
+# temporary directories of the copy (windows/temp/_inst...,
+# users/NAME/Temp/_inst...). Deeper ones belong to the scratch folders of
 # other tests that ran in the shared prefix while it was copied.
 relaunch_folders() {
-    find "$WINE_PREFIX_DIR/drive_c/users" -mindepth 3 -maxdepth 3 -type d \
-        -name '_inst[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]' 2>/dev/null
+    {
+        find "$WINE_PREFIX_DIR/drive_c/windows" -mindepth 2 -maxdepth 2 -type d -ipath '*/temp/*'
+        find "$WINE_PREFIX_DIR/drive_c/users" -mindepth 3 -maxdepth 3 -type d
+    } 2>/dev/null | grep -E '/_inst[0-9A-F]{8}$' || true
 }
 "$here/build_example.sh" "$work/example" "$SOURCE" "$MKSETUP" "$PROGRAM" >/dev/null
 mkdir -p "$work/floppy"
@@ -119,16 +123,23 @@ chmod -R a+rwX "$work/floppy"
 rm -f "$WINE_PREFIX_DIR/dosdevices/a:"
 as_test_user ln -s "$work/floppy" "$WINE_PREFIX_DIR/dosdevices/a:"
 wine_env "$(wine_loader)" reg add 'HKLM\Software\Wine\Drives' /v 'a:' /d floppy /f >/dev/null 2>&1
-[ -z "$(relaunch_folders)" ] || fail "relaunch folders exist before the relaunch: $(relaunch_folders)"
+# Those of the other tests, whose relaunches ran in the shared prefix while
+# it was copied, are not this one's.
+relaunch_folders >"$work/relaunch-before"
+new_relaunch_folders() { relaunch_folders | grep -vxF -f "$work/relaunch-before" || true; }
 status=0
 wine_env "$(wine_loader)" 'A:\SETUP.EXE' >"$work/relaunch.log" 2>&1 </dev/null || status=$?
 [ "$status" = 0 ] || fail "the relaunch ended with $status: $(cat "$work/relaunch.log")"
 relaunch_copy_made() {
-    [ -n "$(relaunch_folders)" ] && [ -f "$(relaunch_folders | head -n 1)/_inst0.exe" ]
+    [ -n "$(new_relaunch_folders)" ] && [ -f "$(new_relaunch_folders | head -n 1)/_inst0.exe" ]
 }
 wait_until relaunch_copy_made || fail "no relaunch copy in a folder of its own"
-relaunch_folder=$(relaunch_folders)
+relaunch_folder=$(new_relaunch_folders)
 [ "$(echo "$relaunch_folder" | wc -l)" = 1 ] || fail "more than one relaunch folder: $relaunch_folder"
+case "$relaunch_folder" in
+"$WINE_PREFIX_DIR"/drive_c/windows/temp/*) ;;
+*) fail "the relaunch folder is not in the Windows directory's Temp: $relaunch_folder" ;;
+esac
 
 for family in nt 9x; do
     name="accepted-$family"

@@ -603,6 +603,14 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
        "{dir}/setup.ini:6: [File:a] Destination '" + std::string(52, 'f') + "' makes a path of " +
            "256 bytes under the default directory, and one of 260" + TempFile +
            " or the default directory"},
+      {"a dot in a folder name, none in the file's",
+       "[Setup]\nTemplates=templates.res\nDefaultDir=D:\\" + std::string(100, 'd') + "." +
+           std::string(99, 'd') + "\n[File:a]\nSource=app.exe\nDestination=" +
+           std::string(52, 'f') + "\n",
+       true,
+       "{dir}/setup.ini:6: [File:a] Destination '" + std::string(52, 'f') + "' makes a path of " +
+           "256 bytes under the default directory, and one of 260" + TempFile +
+           " or the default directory"},
       {"a short extension in the Windows directory",
        "[File:a]\nSource=app.exe\nKind=windows\nDestination=" + std::string(245, 'w') + ".c\n",
        true,
