@@ -364,10 +364,10 @@ TEST(BuildErrors, EachSetupThatWouldFailOnTheUsersPcIsRefusedWithItsMessage) {
        "{dir}/setup.ini:5: " + Shown +
            "[Strings6] 30 (the existing file is in another language: replace it?)" + GiveEach},
       {"the finish page alone, with a file stored as not replaced",
-       "[Setup]\nTemplates=templates.res\nStartPage=5\n[Strings5]\n1=Done\n[Strings6]\n0=Setup\n"
+       "[Setup]\nTemplates=templates.res\nDefaultDir=C:\\App\nStartPage=5\n[Strings5]\n1=Done\n[Strings6]\n0=Setup\n"
        "[File:app]\nSource=app.exe\nStatus=notreplaced\n",
        true,
-       "{dir}/setup.ini:4: " + Shown +
+       "{dir}/setup.ini:5: " + Shown +
            "[Strings5] 4 (the finish page's text after a failure), [Strings6] 22 (a file in use "
            "is not replaced)" + GiveEach},
 
@@ -759,11 +759,11 @@ TEST(BuildErrors, MessagesOfWhatTheSetupDoesNotHaveAreNotNeeded) {
   dir.Write("font.ttf", MakeFont("Example Sans"));
   WriteTemplates(dir);
   const std::string scripts[] = {
-      "[Setup]\nTemplates=templates.res\nStartPage=2\n[File:app]\nSource=app.exe\n"
+      "[Setup]\nTemplates=templates.res\nDefaultDir=C:\\App\nStartPage=2\n[File:app]\nSource=app.exe\n"
       "[Strings5]\n1=Done\n[Strings6]\n0=Setup\n",
-      "[Setup]\nTemplates=templates.res\nStartPage=5\n[File:app]\nSource=app.exe\n"
+      "[Setup]\nTemplates=templates.res\nDefaultDir=C:\\App\nStartPage=5\n[File:app]\nSource=app.exe\n"
       "[Strings5]\n1=Done\n[Strings6]\n0=Setup\n",
-      "[Setup]\nTemplates=templates.res\nStartPage=4\n[File:app]\nSource=app.exe\n"
+      "[Setup]\nTemplates=templates.res\nDefaultDir=C:\\App\nStartPage=4\n[File:app]\nSource=app.exe\n"
       "CheckVersion=yes\nVersion=1.0.0.0\n[Strings6]\n0=Setup\n22=%s is in use\n",
       "[Strings6]\n0=Setup\n5=Cannot create\n6=Create it?\n11=Too little space\n13=Stop?\n"
       "14=Cancel?\n15=Cancelled\n16=Cannot open %s\n",
@@ -797,7 +797,7 @@ TEST(BuildErrors, TheDiskPromptIsNeededWhenTheBuildWritesVolumes) {
   };
   const std::string whole = "[File:data]\nSource=data.bin\n" + MessagesWithout({28});
   const std::string progressOnly =
-      "[Setup]\nTemplates=templates.res\nStartPage=4\n[File:data]\nSource=data.bin\n"
+      "[Setup]\nTemplates=templates.res\nDefaultDir=C:\\App\nStartPage=4\n[File:data]\nSource=data.bin\n"
       "[Strings6]\n0=Setup\n22=%s is in use\n";
   const std::string d = dir.path().string();
   std::string errors;
@@ -808,7 +808,7 @@ TEST(BuildErrors, TheDiskPromptIsNeededWhenTheBuildWritesVolumes) {
   EXPECT_FALSE(std::filesystem::exists(dir / "setup.exe"));
   EXPECT_FALSE(std::filesystem::exists(dir / "setup.D01"));
   EXPECT_EQ(1, build(progressOnly, "10000", &errors));
-  EXPECT_EQ("mksetup: error: " + d + "/setup.ini:6: " + Shown +
+  EXPECT_EQ("mksetup: error: " + d + "/setup.ini:7: " + Shown +
                 "[Strings6] 13 (stop the installation?), [Strings6] 28 (insert the next disk)" +
                 GiveEach + "\n",
             errors);
