@@ -72,27 +72,32 @@ FileTimesPart ResolveTimesPart(const SetupScript& script, const FileEntry& f) {
   return FileTimesPart{SplitFileTime(values[0]), SplitFileTime(values[1]), SplitFileTime(values[2])};
 }
 
+// A source that did not hold still while the build read it.
+[[noreturn]] void ThrowChanged(const SetupScript& script, const FileEntry& f,
+                               const std::string& how) {
+  throw BuildError(Located(script.fileName, f.source.line,
+                           f.source.key + ": '" + f.source.path.string() + "' " + how +
+                               "; build again when nothing writes to it"));
+}
+
 // Reads the whole file in pieces, each handed to use; the file's checksum.
 // Throws when the file ends before the size it had when it was opened, or
 // goes on past it.
 template <typename Use>
 uint32_t ReadPieces(const SetupScript& script, const FileEntry& f, const InputFile& in,
                     Bytes& buffer, Use use) {
-  auto changed = [&](const std::string& how) {
-    throw BuildError(Located(script.fileName, f.source.line,
-                             f.source.key + ": '" + f.source.path.string() + "' " + how +
-                                 " while it was read; build again when nothing writes to it"));
-  };
+  auto changed = [&](const std::string& how) { ThrowChanged(script, f, how); };
   uint32_t checksum = 0;
   uint64_t size = in.size();
   for (uint64_t at = 0;;) {
     std::size_t got = in.ReadAt(at, buffer.data(), buffer.size());
     if (got > size - at)
-      changed("grew (it had " + std::to_string(size) + " bytes when it was opened)");
+      changed("grew while it was read: it had " + std::to_string(size) +
+              " bytes when it was opened, and more came after them");
     if (got == 0) {
       if (at < size)
-        changed("shrank (it ended after " + std::to_string(at) + " of its " +
-                std::to_string(size) + " bytes)");
+        changed("shrank while it was read: it ended after " + std::to_string(at) + " of the " +
+                std::to_string(size) + " bytes it had when it was opened");
       return checksum;
     }
     checksum = ComputeChecksum(buffer.data(), uint32_t(got), checksum);
@@ -165,10 +170,8 @@ RecordValues PackSourceFile(const SetupScript& script, const FileEntry& f, uint3
       });
       stored.Finish();
       if (again != checksum)
-        throw BuildError(Located(script.fileName, f.source.line,
-                                 f.source.key + ": '" + f.source.path.string() +
-                                     "' changed while it was read (a second reading gave other "
-                                     "bytes); build again when nothing writes to it"));
+        ThrowChanged(script, f,
+                     "changed while it was read: a second reading, to store it, gave other bytes");
     }
   }
   values.checksum = checksum ^ integrity;
