@@ -8,9 +8,9 @@
 #include "mksetup/input_files.h"
 #include "mksetup/mapped_file.h"
 #include "mksetup/marked_files.h"
-#include "mksetup/piece_encoder_standin.h"
 #include "mksetup/version_info.h"
 #include "package/setup_layout.h"
+#include "streamenc/piece_encoder.h"
 
 namespace {
 
