@@ -11,6 +11,7 @@
 #include "mksetup/version_info.h"
 #include "package/setup_layout.h"
 #include "streamenc/piece_encoder.h"
+#include "streamenc/stream_encoder.h"
 
 namespace {
 
