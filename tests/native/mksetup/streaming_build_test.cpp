@@ -79,8 +79,8 @@ class StreamingBuildTest : public ::testing::Test {
   std::string errors;
 };
 
-// Forty files of every kind: text, noise that is stored, empty files, a
-// file of several MB that is partly noise, programs with a version check
+// Forty files of every kind: text, noise that is stored (one of several
+// MB), empty files, a file of several MB that is partly noise, programs with a version check
 // and marks, a font, and external files.
 TEST_F(StreamingBuildTest, TheSetupIsTheSameForAnyNumberOfJobs) {
   std::string script;
@@ -94,7 +94,9 @@ TEST_F(StreamingBuildTest, TheSetupIsTheSameForAnyNumberOfJobs) {
     Bytes content;
     switch (i % 8) {
       case 0: content = TextBytes(1000 + std::size_t(i) * 3001); break;
-      case 1: content = NoiseBytes(200000 + std::size_t(i), uint32_t(i)); break;  // stored
+      case 1:  // stored, the first one after more than a piece of its stream was written
+        content = NoiseBytes(i == 1 ? 3 << 20 : 200000 + std::size_t(i), uint32_t(i));
+        break;
       case 2: content = Bytes(); break;
       case 3: content = i == 3 ? big : TextBytes(70000); break;
       case 4:
