@@ -86,7 +86,7 @@ FileTimesPart ResolveTimesPart(const SetupScript& script, const FileEntry& f) {
 // goes on past it.
 template <typename Use>
 uint32_t ReadPieces(const SetupScript& script, const FileEntry& f, const InputFile& in,
-                    Bytes& buffer, Use use) {
+                    PackedOutput& out, Bytes& buffer, Use use) {
   auto changed = [&](const std::string& how) { ThrowChanged(script, f, how); };
   uint32_t checksum = 0;
   uint64_t size = in.size();
@@ -101,6 +101,7 @@ uint32_t ReadPieces(const SetupScript& script, const FileEntry& f, const InputFi
                 std::to_string(size) + " bytes it had when it was opened");
       return checksum;
     }
+    out.Poll();
     checksum = ComputeChecksum(buffer.data(), uint32_t(got), checksum);
     use(buffer.data(), got);
     at += got;
@@ -154,19 +155,19 @@ RecordValues PackSourceFile(const SetupScript& script, const FileEntry& f, uint3
   Bytes buffer(SourcePiece);
   uint32_t checksum;
   if (f.installMode == ExternalFile) {
-    checksum = ReadPieces(script, f, in, buffer, [&](const uint8_t*, std::size_t n) {
+    checksum = ReadPieces(script, f, in, out, buffer, [&](const uint8_t*, std::size_t n) {
       bytesRead += n;
     });
   } else {
     Packer<PieceEncoder> packed(out);
-    checksum = ReadPieces(script, f, in, buffer, [&](const uint8_t* data, std::size_t n) {
+    checksum = ReadPieces(script, f, in, out, buffer, [&](const uint8_t* data, std::size_t n) {
       packed.Feed(data, n);
       bytesRead += n;
     });
     if (ShouldStore(packed.Finish(), in.size())) {
       out.Restart();
       Packer<StoredPieces> stored(out);
-      uint32_t again = ReadPieces(script, f, in, buffer, [&](const uint8_t* data, std::size_t n) {
+      uint32_t again = ReadPieces(script, f, in, out, buffer, [&](const uint8_t* data, std::size_t n) {
         stored.Feed(data, n);
       });
       stored.Finish();

@@ -66,10 +66,7 @@ class Line {
     changed_.notify_all();
   }
 
-  bool stopped() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return stopped_;
-  }
+  bool stopped() const { return stopped_; }
 
   // The writer: the files' streams in order into the spool.
   uint64_t Write(FileSpool& spool, std::vector<uint64_t>* packedSizes,
@@ -121,7 +118,7 @@ class Line {
   std::vector<Slot> slots_;
   std::size_t head_ = 0;
   std::size_t waiting_ = 0;  // bytes put for files behind the head
-  bool stopped_ = false;
+  std::atomic<bool> stopped_{false};
 };
 
 class SlotOutput : public PackedOutput {
@@ -131,6 +128,9 @@ class SlotOutput : public PackedOutput {
     if (!bytes.empty()) line_.Put(index_, std::move(bytes));
   }
   void Restart() override { line_.Restart(index_); }
+  void Poll() override {
+    if (line_.stopped()) throw Stopped();
+  }
 
  private:
   Line& line_;

@@ -31,6 +31,9 @@ class PackedOutput {
   virtual void Put(Bytes bytes) = 0;
   // Drops every byte put so far for this file: its stream starts again.
   virtual void Restart() = 0;
+  // Ends the packing (by an exception of its own) when the build has
+  // stopped; called between pieces of the source.
+  virtual void Poll() = 0;
 };
 
 using PackFunction = std::function<void(std::size_t index, PackedOutput& out)>;
