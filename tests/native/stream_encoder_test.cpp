@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "sample_bytes.h"
 #include "streamenc/bit_writer.h"
 #include "streamenc/deflate_parser.h"
 #include "streamenc/huffman_code.h"
@@ -251,13 +252,6 @@ bool ReadFile(const std::string& path, Bytes* bytes) {
   bytes->assign(std::istreambuf_iterator<char>(file),
                 std::istreambuf_iterator<char>());
   return true;
-}
-
-Bytes RandomBytes(size_t size, uint32_t seed) {
-  std::mt19937 random(seed);
-  Bytes bytes(size);
-  for (uint8_t& b : bytes) b = uint8_t(random());
-  return bytes;
 }
 
 // Text-like bytes: words from a small vocabulary, so zlib finds matches at

@@ -1,5 +1,9 @@
 #include "mksetup/atomic_output.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -46,32 +50,81 @@ void CheckOutputFolder(const fs::path& path) {
                      "' is a file, not a folder to write the output in");
 }
 
+void ThrowCannotCreate(const fs::path& path, int reason) {
+  throw BuildError(path.string() + ": cannot create a file in its folder '" +
+                   FolderOf(path).string() + "'" +
+                   (reason != 0 ? " (" + std::generic_category().message(reason) + ")" : "") +
+                   "; choose a folder that you may write to");
+}
+
+OutputFile::~OutputFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void OutputFile::Fail(int reason) const {
+  throw BuildError(finalPath_.string() + ": cannot write it whole (" +
+                   std::generic_category().message(reason) + ")");
+}
+
+void OutputFile::Write(const uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd_, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail(n < 0 ? errno : ENOSPC);
+    data += n;
+    size -= std::size_t(n);
+  }
+}
+
+void OutputFile::CopyFrom(int fd, uint64_t offset, uint64_t count) {
+  constexpr std::size_t Piece = std::size_t(1) << 20;
+  while (count > 0) {
+    std::size_t want = std::size_t(std::min<uint64_t>(count, uint64_t(1) << 30));
+    off_t from = off_t(offset);
+    ssize_t n = copy_file_range(fd, &from, fd_, nullptr, want, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == ENOSPC || errno == EFBIG || errno == EDQUOT || errno == EIO)) Fail(errno);
+    if (n <= 0) break;  // not supported between these files: copied below
+    offset += uint64_t(n);
+    count -= uint64_t(n);
+  }
+  std::vector<uint8_t> buffer(std::size_t(std::min<uint64_t>(count, Piece)));
+  while (count > 0) {
+    std::size_t want = std::size_t(std::min<uint64_t>(count, buffer.size()));
+    ssize_t n = pread(fd, buffer.data(), want, off_t(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      throw BuildError(finalPath_.string() + ": cannot read the packed files back (" +
+                       std::generic_category().message(n < 0 ? errno : EIO) + ")");
+    Write(buffer.data(), std::size_t(n));
+    offset += uint64_t(n);
+    count -= uint64_t(n);
+  }
+}
+
+void OutputFile::Close() {
+  int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) Fail(errno);
+}
+
 AtomicOutputSet::~AtomicOutputSet() { RemoveTemporaries(); }
 
-std::ofstream& AtomicOutputSet::Add(const fs::path& path) {
+OutputFile& AtomicOutputSet::Add(const fs::path& path) {
   if (path.filename().empty()) throw BuildError(path.string() + ": not a file name");
   CheckOutputFolder(path);
   Entry entry;
   entry.finalPath = path;
   entry.tempPath = TemporaryName(path);
-  errno = 0;
-  entry.stream = std::make_unique<std::ofstream>(entry.tempPath, std::ios::binary | std::ios::trunc);
-  if (!*entry.stream) {
-    int reason = errno;
-    throw BuildError(path.string() + ": cannot create a file in its folder '" +
-                     FolderOf(path).string() + "'" +
-                     (reason != 0 ? " (" + std::generic_category().message(reason) + ")" : "") +
-                     "; choose a folder that you may write to");
-  }
+  int fd = open(entry.tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) ThrowCannotCreate(path, errno);
+  entry.file = std::make_unique<OutputFile>(path, fd);
   entries_.push_back(std::move(entry));
-  return *entries_.back().stream;
+  return *entries_.back().file;
 }
 
 void AtomicOutputSet::Commit() {
-  for (Entry& e : entries_) {
-    e.stream->close();
-    if (e.stream->fail()) throw BuildError(e.finalPath.string() + ": cannot write it whole");
-  }
+  for (Entry& e : entries_) e.file->Close();
   for (Entry& e : entries_) {
     std::error_code error;
     fs::rename(e.tempPath, e.finalPath, error);
@@ -84,7 +137,7 @@ void AtomicOutputSet::Commit() {
 void AtomicOutputSet::RemoveTemporaries() {
   for (Entry& e : entries_) {
     if (e.renamed) continue;
-    if (e.stream->is_open()) e.stream->close();
+    e.file.reset();
     std::error_code ignored;
     fs::remove(e.tempPath, ignored);
   }

@@ -1,7 +1,9 @@
 #include "mksetup/command_line.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "mksetup/atomic_output.h"
 #include "mksetup/build_error.h"
@@ -24,6 +26,8 @@ const char* const MkSetupUsage =
     "  --volume-size BYTES  split the file data so that no file exceeds BYTES;\n"
     "                       continuation volumes are OUTPUT.D01, OUTPUT.D02, ...\n"
     "                       (a K or M suffix counts 1024 or 1048576 bytes)\n"
+    "  --jobs N             pack N files at once (default: the number of processors);\n"
+    "                       the output is the same for any N\n"
     "  --quiet              print nothing on success; no progress line on a terminal\n"
     "  --help               show this text\n"
     "\n"
@@ -31,9 +35,16 @@ const char* const MkSetupUsage =
 
 namespace {
 
+constexpr unsigned MaxJobs = 1024;
+
+// One thread per processor, at least one.
+unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
+
 struct Options {
   std::optional<uint64_t> volumeSize;
   std::string volumeSizeText;  // as given
+  std::optional<unsigned> jobs;
+  std::string jobsText;  // as given
   bool quiet = false;
   bool help = false;
   std::vector<std::string> files;
@@ -78,6 +89,28 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, s
         *error = "bad volume size '" + value + "'";
         return false;
       }
+    } else if (a == "--jobs" || a.compare(0, 7, "--jobs=") == 0) {
+      std::string value;
+      if (a.size() > 6) {
+        value = a.substr(7);
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        *error = "--jobs needs a number of threads";
+        return false;
+      }
+      if (options->jobs) {
+        *error = "--jobs is given twice ('" + options->jobsText + "' and '" + value +
+                 "'); give it once";
+        return false;
+      }
+      std::optional<uint64_t> jobs = ParseUnsigned(value, MaxJobs);
+      if (!jobs || *jobs == 0) {
+        *error = "bad number of jobs '" + value + "' (expected 1 to " + std::to_string(MaxJobs) + ")";
+        return false;
+      }
+      options->jobs = unsigned(*jobs);
+      options->jobsText = value;
     } else if (a.size() > 1 && a[0] == '-') {
       *error = "unknown option '" + a + "'";
       return false;
@@ -175,7 +208,8 @@ int RunMkSetup(const std::vector<std::string>& arguments, std::ostream& out, std
     CheckOutputsAreNoInputs(options, script, 0, 1);
     Bytes program =
         ReadNamedFile(options.files[1], "the setup program", "; " + ArgumentOrder + ProgramArgument);
-    SetupImage image = BuildSetupImage(script, std::move(program), options.files[1],
+    BuildOptions build{options.files[2], options.jobs.value_or(DefaultJobs())};
+    SetupImage image = BuildSetupImage(script, std::move(program), options.files[1], build,
                                        [&progress](const BuildProgress& p) { progress.Show(p); });
     std::size_t volumeCount =
         SplitIntoVolumes(image.head.size(), image.dataSize, options.volumeSize).size();

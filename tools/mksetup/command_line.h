@@ -1,6 +1,6 @@
 // The command line of mksetup:
 //
-//   mksetup [--volume-size BYTES] [--quiet] SCRIPT.ini PROGRAM.exe OUTPUT.exe
+//   mksetup [--volume-size BYTES] [--jobs N] [--quiet] SCRIPT.ini PROGRAM.exe OUTPUT.exe
 //
 // Exit codes: 0 built, 1 the build failed (the message names the file and
 // line), 2 bad command line: an unknown option, a wrong number of

@@ -1,5 +1,9 @@
 #include "mksetup/input_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <fstream>
@@ -90,12 +94,9 @@ int64_t UnixNanoseconds(fs::file_time_type time) {
   return (duration_cast<nanoseconds>(time.time_since_epoch()) - roundedOffset).count();
 }
 
-}  // namespace
-
-Bytes ReadInputFile(const ScriptPath& file, const std::string& scriptName, const char* what) {
-  Bytes bytes;
-  int readError = ReadAll(file.path, &bytes);
-  if (readError == 0) return bytes;
+// The message for a file of the script that could not be opened or read.
+[[noreturn]] void ThrowUnreadable(const ScriptPath& file, const std::string& scriptName,
+                                  const char* what, int readError) {
   ReadFailure failure = Diagnose(file.path, readError);
   std::string name = "'" + failure.looked.string() + "'";
   std::string problem;
@@ -115,6 +116,47 @@ Bytes ReadInputFile(const ScriptPath& file, const std::string& scriptName, const
   }
   throw BuildError(Located(scriptName, file.line,
                            (file.key.empty() ? "" : file.key + ": ") + problem));
+}
+
+}  // namespace
+
+Bytes ReadInputFile(const ScriptPath& file, const std::string& scriptName, const char* what) {
+  Bytes bytes;
+  int readError = ReadAll(file.path, &bytes);
+  if (readError == 0) return bytes;
+  ThrowUnreadable(file, scriptName, what, readError);
+}
+
+InputFile::InputFile(const ScriptPath& file, const std::string& scriptName, const char* what)
+    : file_(file), scriptName_(scriptName), what_(what) {
+  std::error_code error;
+  // A pipe or a device would block or never end: refused before it is opened.
+  if (!fs::is_regular_file(file.path, error)) ThrowUnreadable(file, scriptName, what, EISDIR);
+  fd_ = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) ThrowUnreadable(file, scriptName, what, errno);
+  struct stat status;
+  if (fstat(fd_, &status) != 0) {
+    int reason = errno;
+    close(fd_);
+    ThrowUnreadable(file, scriptName, what, reason);
+  }
+  size_ = uint64_t(status.st_size);
+}
+
+InputFile::~InputFile() { close(fd_); }
+
+std::size_t InputFile::ReadAt(uint64_t offset, uint8_t* buffer, std::size_t count) const {
+  std::size_t got = 0;
+  while (got < count) {
+    ssize_t n = pread(fd_, buffer + got, count - got, off_t(offset + got));
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowUnreadable(file_, scriptName_, what_, errno);
+    }
+    got += std::size_t(n);
+  }
+  return got;
 }
 
 Bytes ReadNamedFile(const fs::path& path, const char* what, const std::string& hint) {

@@ -14,7 +14,7 @@ namespace {
 // The font file in memory, read by the program's own reader.
 class MemoryFont : public FontBytes {
  public:
-  explicit MemoryFont(const Bytes& bytes) : bytes_(bytes) {}
+  explicit MemoryFont(const ByteView& bytes) : bytes_(bytes) {}
   uint32_t Length() override { return uint32_t(bytes_.size()); }
   int ReadAt(uint32_t offset, void* buffer, uint32_t count) override {
     if (offset > bytes_.size() || count > bytes_.size() - offset) return 0;
@@ -23,10 +23,10 @@ class MemoryFont : public FontBytes {
   }
 
  private:
-  const Bytes& bytes_;
+  ByteView bytes_;
 };
 
-bool HasFontName(const Bytes& content) {
+bool HasFontName(const ByteView& content) {
   MemoryFont font(content);
   FontFullName name;
   ReadFontFullName(font, &name);
@@ -35,8 +35,7 @@ bool HasFontName(const Bytes& content) {
 
 // What keeps the file from being a module that registers itself; empty
 // when it is one.
-std::string ModuleProblem(const Bytes& content) {
-  ByteView file(content);
+std::string ModuleProblem(const ByteView& file) {
   PeImage image;
   std::string problem = Win32ImageProblem(file, PeRole::Dll, &image);
   if (!problem.empty()) return problem;
@@ -46,9 +45,9 @@ std::string ModuleProblem(const Bytes& content) {
 
 // What keeps the file from being a 32-bit Windows program; empty when it is
 // one.
-std::string ProgramProblem(const Bytes& content) {
+std::string ProgramProblem(const ByteView& content) {
   PeImage image;
-  return Win32ImageProblem(ByteView(content), PeRole::Program, &image);
+  return Win32ImageProblem(content, PeRole::Program, &image);
 }
 
 // What keeps the file from being started by WinExec; empty when it starts.
@@ -56,9 +55,8 @@ std::string ProgramProblem(const Bytes& content) {
 // begins with MZ is a DOS or 16-bit Windows (NE, LE) program, which the
 // 32-bit Windows versions start; a .bat, .cmd or .com file is known by its
 // destination's extension.
-std::string RunProblem(const Bytes& content, const std::string& extension) {
-  ByteView file(content);
-  if (HasPeSignature(file)) return ProgramProblem(content);
+std::string RunProblem(const ByteView& file, const std::string& extension) {
+  if (HasPeSignature(file)) return ProgramProblem(file);
   uint16_t mz;
   if ((file.U16(0, &mz) && mz == 0x5A4D) || extension == ".bat" || extension == ".cmd" ||
       extension == ".com")
@@ -76,7 +74,7 @@ std::string DestinationExtension(const std::string& destination) {
 
 }  // namespace
 
-void CheckMarkedFile(const SetupScript& script, const FileEntry& f, const Bytes& content) {
+void CheckMarkedFile(const SetupScript& script, const FileEntry& f, const ByteView& content) {
   auto fail = [&](const std::string& problem) {
     throw BuildError(Located(script.fileName, f.source.line,
                              f.source.key + ": '" + f.source.path.string() + "' " + problem));
@@ -112,4 +110,10 @@ void CheckMarkedFile(const SetupScript& script, const FileEntry& f, const Bytes&
     if (!problem.empty())
       fail(problem + ", but Role=run starts it after the installation: WinExec would not start it");
   }
+}
+
+bool HasContentMarks(const FileEntry& f) {
+  return f.destinationKind == DestFontsDir || f.registration == RegistrationModule ||
+         f.registration == RegistrationScreenSaver || (f.recordFlags & FileIsUninstaller) ||
+         f.finalRole == RoleRunProgram;
 }

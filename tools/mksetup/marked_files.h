@@ -13,4 +13,7 @@
 
 // Throws BuildError naming the script, the Source line and the mark when the
 // content is not what a mark of the file says.
-void CheckMarkedFile(const SetupScript& script, const FileEntry& file, const Bytes& content);
+void CheckMarkedFile(const SetupScript& script, const FileEntry& file, const ByteView& content);
+
+// Whether CheckMarkedFile looks at the file's content at all.
+bool HasContentMarks(const FileEntry& file);

@@ -1,80 +1,22 @@
 #include "mksetup/setup_writer.h"
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
 #include "mksetup/bmp_picture.h"
 #include "mksetup/build_error.h"
+#include "mksetup/file_packer.h"
 #include "mksetup/input_files.h"
-#include "mksetup/marked_files.h"
 #include "mksetup/program_part.h"
 #include "mksetup/res_reader.h"
 #include "mksetup/setup_blocks.h"
 #include "mksetup/setup_rules.h"
-#include "mksetup/version_info.h"
 #include "base/checksum.h"
 #include "package/setup_layout.h"
 
 namespace {
-
-FileTime32 SplitFileTime(uint64_t time) { return FileTime32{uint32_t(time), uint32_t(time >> 32)}; }
-
-// The version part of a record: each value as given, else from the source's
-// version resource. A value that a check needs, or that the script asks to
-// take from the source, must be there; others default to 0.
-FileVersionPart ResolveVersionPart(const SetupScript& script, const FileEntry& f,
-                                   const Bytes& content) {
-  FileVersionPart part{};
-  std::string whyNot;
-  std::optional<VersionInfo> info;
-  bool needVersion = f.versionSource == ValueSource::FromSource ||
-                     (f.versionSource == ValueSource::Absent && (f.recordFlags & FileCheckVersion));
-  bool needLanguage = f.languageSource == ValueSource::FromSource ||
-                      (f.languageSource == ValueSource::Absent && (f.recordFlags & FileCheckLanguage));
-  if (f.versionSource != ValueSource::Given || f.languageSource != ValueSource::Given)
-    info = ReadVersionInfo(content, &whyNot);
-  std::string source = "'" + f.source.path.string() + "'";
-
-  if (f.versionSource == ValueSource::Given) {
-    part.fileVersionMS = f.fileVersionMS;
-    part.fileVersionLS = f.fileVersionLS;
-  } else if (info && info->hasFileVersion) {
-    part.fileVersionMS = info->fileVersionMS;
-    part.fileVersionLS = info->fileVersionLS;
-  } else if (needVersion) {
-    throw BuildError(Located(script.fileName, f.versionLine ? f.versionLine : f.line,
-                             "no file version in " + source + " (" +
-                                 (info ? "no VS_FIXEDFILEINFO" : whyNot) +
-                                 "); give Version=a.b.c.d"));
-  }
-
-  if (f.languageSource == ValueSource::Given) {
-    part.language = f.language;
-  } else if (info && info->language) {
-    part.language = *info->language;
-  } else if (needLanguage) {
-    throw BuildError(Located(script.fileName, f.languageLine ? f.languageLine : f.line,
-                             "no language in " + source + " (" +
-                                 (info ? "no Translation entry" : whyNot) +
-                                 "); give Language=0xNNNN"));
-  }
-  return part;
-}
-
-FileTimesPart ResolveTimesPart(const SetupScript& script, const FileEntry& f) {
-  std::optional<uint64_t> sourceTime;
-  uint64_t values[3];
-  for (int i = 0; i < 3; ++i) {
-    if (f.times[i].source == ValueSource::Given) {
-      values[i] = f.times[i].value;
-    } else {
-      if (!sourceTime) sourceTime = LastWriteFileTime(f.source, script.fileName);
-      values[i] = *sourceTime;
-    }
-  }
-  return FileTimesPart{SplitFileTime(values[0]), SplitFileTime(values[1]), SplitFileTime(values[2])};
-}
 
 Bytes ReadPicture(const SetupScript& script, const ScriptPath& path) {
   std::string problem;
@@ -85,43 +27,40 @@ Bytes ReadPicture(const SetupScript& script, const ScriptPath& path) {
   return std::move(*picture);
 }
 
-// The file list block's body and the streams of the files.
-Bytes BuildFileList(const SetupScript& script, uint32_t integrity, SetupImage& image,
+// The file list block's body; the files' streams go into the image's spool.
+Bytes BuildFileList(const SetupScript& script, const BuildOptions& options, SetupImage& image,
                     const ProgressFunction& progress) {
-  BuildProgress done;
-  done.files = script.files.size();
+  BuildProgress shown;
+  shown.files = script.files.size();
   for (const FileEntry& f : script.files) {
     std::error_code error;  // a file that cannot be read fails below
     uintmax_t size = std::filesystem::file_size(f.source.path, error);
-    if (!error) done.bytes += size;
+    if (!error) shown.bytes += size;
   }
-  if (progress) progress(done);
+  if (progress) progress(shown);
+  std::vector<RecordValues> values(script.files.size());
+  std::atomic<uint64_t> bytesRead{0};
+  auto pack = [&](std::size_t i, PackedOutput& out) {
+    values[i] = PackSourceFile(script, script.files[i], image.integrityValue, out, bytesRead);
+  };
+  auto tick = [&](std::size_t filesDone) {
+    shown.filesDone = filesDone;
+    shown.bytesDone = bytesRead.load();
+    if (progress) progress(shown);
+  };
+  image.data = std::make_unique<FileSpool>(options.output);
+  std::vector<uint64_t> packedSizes;
+  image.dataSize =
+      PackInOrder(script.files.size(), options.jobs, pack, *image.data, &packedSizes, tick);
+
   Bytes list;
   PutU32(list, uint32_t(script.files.size()));
-  for (const FileEntry& f : script.files) {
-    Bytes content = ReadInputFile(f.source, script.fileName, "source file");
-    if (content.size() > UINT32_MAX)
-      throw BuildError(Located(script.fileName, f.source.line,
-                               "'" + f.source.path.string() + "' is 4 GB or larger"));
-    CheckMarkedFile(script, f, content);
-    RecordValues values;
-    values.unpackedSize = uint32_t(content.size());
-    values.checksum = ComputeChecksum(content.data(), values.unpackedSize, 0) ^ integrity;
-    if (f.recordFlags & (FileCheckVersion | FileCheckLanguage))
-      values.version = ResolveVersionPart(script, f, content);
-    if (f.recordFlags & FileHasTimes) values.times = ResolveTimesPart(script, f);
+  for (std::size_t i = 0; i < script.files.size(); ++i) {
+    const FileEntry& f = script.files[i];
     bool external = f.installMode == ExternalFile;
-    if (!external) {
-      Bytes stream = PackStream(content.data(), content.size());
-      values.packedSize = uint32_t(stream.size());
-      image.dataSize += stream.size();
-      image.streams.push_back(std::move(stream));
-    }
-    PutBytes(list, FileRecordBytes(f, values));
-    image.files.push_back({f.label, values.unpackedSize, values.packedSize, external});
-    done.filesDone += 1;
-    done.bytesDone += content.size();
-    if (progress) progress(done);
+    values[i].packedSize = uint32_t(packedSizes[i]);
+    PutBytes(list, FileRecordBytes(f, values[i]));
+    image.files.push_back({f.label, values[i].unpackedSize, values[i].packedSize, external});
   }
   return list;
 }
@@ -129,7 +68,8 @@ Bytes BuildFileList(const SetupScript& script, uint32_t integrity, SetupImage& i
 }  // namespace
 
 SetupImage BuildSetupImage(const SetupScript& script, Bytes program,
-                           const std::string& programName, const ProgressFunction& progress) {
+                           const std::string& programName, const BuildOptions& options,
+                           const ProgressFunction& progress) {
   SetupImage image;
   PatchProgramPart(program, programName);
   CheckScriptRules(script);
@@ -149,7 +89,7 @@ SetupImage BuildSetupImage(const SetupScript& script, Bytes program,
   CheckShownTemplates(script, templates);
   if (script.framePicture) framePicture = ReadPicture(script, *script.framePicture);
   if (script.backgroundPicture) backgroundPicture = ReadPicture(script, *script.backgroundPicture);
-  Bytes fileList = BuildFileList(script, image.integrityValue, image, progress);
+  Bytes fileList = BuildFileList(script, options, image, progress);
 
   Bytes& out = image.head;
   out = std::move(program);

@@ -1,14 +1,18 @@
-// Builds the setup file's content in memory: the patched program part, the
-// block chain with the file list, and the packed streams of the files. The
-// file-data block itself and the split into volumes are the volume writer's.
+// Builds the setup file's content: the patched program part and the block
+// chain with the file list in memory, the packed streams of the files in a
+// spool beside the output. The file-data block itself and the split into
+// volumes are the volume writer's.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "mksetup/build_progress.h"
 #include "mksetup/byte_buffer.h"
+#include "mksetup/file_spool.h"
 #include "mksetup/setup_script.h"
 
 struct PackedFileSummary {
@@ -27,17 +31,24 @@ struct SetupImage {
   // is the file's checksum XOR this value.
   uint32_t integrityValue = 0;
   // The file data: the packed stream of each file that has one, in list
-  // order (ExternalFile records have none).
-  std::vector<Bytes> streams;
+  // order (ExternalFile records have none), dataSize bytes from the
+  // spool's start.
+  std::unique_ptr<FileSpool> data;
   uint64_t dataSize = 0;
   std::vector<PackedFileSummary> files;
+};
+
+struct BuildOptions {
+  std::filesystem::path output;  // the spool is made in its folder
+  unsigned jobs = 1;             // threads that pack files
 };
 
 // Checks the script against what the setup needs on the user's PC
 // (setup_rules.h), reads every input the script names and builds the image. program is the
 // setup program's executable (programName for messages). progress, when
-// given, hears of the files before the first and after each one is
-// packed. Throws BuildError.
+// given, hears of the files before the first, after each one is written and
+// in between (several times a second) of the source bytes packed so far.
+// Throws BuildError.
 SetupImage BuildSetupImage(const SetupScript& script, Bytes program,
-                           const std::string& programName,
+                           const std::string& programName, const BuildOptions& options,
                            const ProgressFunction& progress = nullptr);

@@ -90,8 +90,7 @@ bool ParseVersionBlob(const ByteView& blob, VersionInfo* info, std::string* whyN
 
 }  // namespace
 
-std::optional<VersionInfo> ReadVersionInfo(const Bytes& bytes, std::string* whyNot) {
-  ByteView file(bytes);
+std::optional<VersionInfo> ReadVersionInfo(const ByteView& file, std::string* whyNot) {
   PeImage image;
   if (!ReadPeImage(file, &image, whyNot)) return std::nullopt;
   PeDataDirectory directory = PeDirectory(image, PeResourceDirectory);

@@ -20,4 +20,4 @@ struct VersionInfo {
 
 // The file's version resource, or nullopt with *whyNot saying why there is
 // none ("not a PE file", "no version resource", ...).
-std::optional<VersionInfo> ReadVersionInfo(const Bytes& file, std::string* whyNot);
+std::optional<VersionInfo> ReadVersionInfo(const ByteView& file, std::string* whyNot);

@@ -12,35 +12,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Hands out the streams' bytes in order, across stream boundaries.
-class DataCursor {
- public:
-  explicit DataCursor(const std::vector<Bytes>& streams) : streams_(streams) {}
-
-  void CopyTo(std::ostream& out, uint64_t count) {
-    while (count > 0) {
-      const Bytes& s = streams_[index_];
-      uint64_t take = std::min<uint64_t>(count, s.size() - offset_);
-      out.write(reinterpret_cast<const char*>(s.data() + offset_), std::streamsize(take));
-      offset_ += take;
-      count -= take;
-      if (offset_ == s.size()) {
-        ++index_;
-        offset_ = 0;
-      }
-    }
-  }
-
- private:
-  const std::vector<Bytes>& streams_;
-  std::size_t index_ = 0;
-  std::size_t offset_ = 0;
-};
-
-void PutU32To(std::ostream& out, uint64_t value) {
+void PutU32To(OutputFile& out, uint64_t value) {
   Bytes b;
   PutU32(b, uint32_t(value));
-  out.write(reinterpret_cast<const char*>(b.data()), 4);
+  out.Write(b.data(), b.size());
 }
 
 }  // namespace
@@ -95,29 +70,31 @@ std::vector<fs::path> WriteSetupFiles(const fs::path& output, const SetupImage& 
   std::vector<uint64_t> volumes = SplitIntoVolumes(image.head.size(), image.dataSize, volumeSize);
   AtomicOutputSet files;
   std::vector<fs::path> paths;
-  DataCursor data(image.streams);
 
   // Continuation volumes are renamed before the setup file, so that the
   // setup file appears last.
-  std::vector<std::ofstream*> streams;
+  std::vector<OutputFile*> outputs;
   for (std::size_t k = 1; k < volumes.size(); ++k) {
     paths.push_back(VolumePath(output, int(k)));
-    streams.push_back(&files.Add(paths.back()));
+    outputs.push_back(&files.Add(paths.back()));
   }
   paths.insert(paths.begin(), output);
-  std::ofstream& setup = files.Add(output);
+  OutputFile& setup = files.Add(output);
 
-  setup.write(reinterpret_cast<const char*>(image.head.data()), std::streamsize(image.head.size()));
+  setup.Write(image.head.data(), image.head.size());
   Bytes header;
   PutU16(header, BlockFileData);
   PutU16(header, 0);
   PutU32(header, uint32_t(4 + volumes[0]));
-  setup.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
+  setup.Write(header.data(), header.size());
   PutU32To(setup, volumes[0]);
-  data.CopyTo(setup, volumes[0]);
+  uint64_t at = 0;
+  setup.CopyFrom(image.data->fd(), at, volumes[0]);
+  at += volumes[0];
   for (std::size_t k = 1; k < volumes.size(); ++k) {
-    PutU32To(*streams[k - 1], volumes[k]);
-    data.CopyTo(*streams[k - 1], volumes[k]);
+    PutU32To(*outputs[k - 1], volumes[k]);
+    outputs[k - 1]->CopyFrom(image.data->fd(), at, volumes[k]);
+    at += volumes[k];
   }
   files.Commit();
   return paths;

@@ -31,6 +31,14 @@ void StreamBitWriter::PutBytes(const uint8_t* data, size_t size) {
   if (size != 0) bytes_.insert(bytes_.end(), data, data + size);
 }
 
+void StreamBitWriter::TakeWholeBytes(std::vector<uint8_t>* out) {
+  size_t whole = bytes_.size() - (usedBits_ == 0 ? 0 : 1);
+  out->insert(out->end(), bytes_.begin(), bytes_.begin() + whole);
+  bytes_.erase(bytes_.begin(), bytes_.begin() + whole);
+  takenBytes_ += whole;
+}
+
 size_t StreamBitWriter::bitCount() const {
-  return bytes_.size() * 8 - (usedBits_ == 0 ? 0 : 8 - usedBits_);
+  return (takenBytes_ + bytes_.size()) * 8 -
+         (usedBits_ == 0 ? 0 : 8 - usedBits_);
 }

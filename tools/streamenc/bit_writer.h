@@ -22,14 +22,19 @@ class StreamBitWriter {
   // Appends whole bytes; the writer must be on a byte boundary.
   void PutBytes(const uint8_t* data, size_t size);
 
-  // The bytes written so far; an unfinished last byte is included, its unused
-  // high bits zero.
+  // The bytes written so far and not yet taken; an unfinished last byte is
+  // included, its unused high bits zero.
   const std::vector<uint8_t>& bytes() const { return bytes_; }
 
-  // The number of bits written so far.
+  // Appends the finished bytes to *out and keeps only an unfinished last
+  // byte, to which the next bits go.
+  void TakeWholeBytes(std::vector<uint8_t>* out);
+
+  // The number of bits written so far, taken bytes included.
   size_t bitCount() const;
 
  private:
   std::vector<uint8_t> bytes_;
+  size_t takenBytes_ = 0;
   int usedBits_ = 0;  // bits used in bytes_.back(); 0 means on a byte boundary
 };

@@ -12,16 +12,24 @@ struct DeflateParser::Code {
 DeflateParser::DeflateParser(const uint8_t* data, size_t size)
     : data_(data), size_(size) {}
 
+void DeflateParser::SetView(const uint8_t* data, size_t size,
+                            uint64_t firstByte) {
+  data_ = data;
+  size_ = size;
+  firstByte_ = firstByte;
+}
+
 // Reads count bits (0 to 16), least significant first. Past the end of the
 // data it sets error_ and gives zero bits.
 uint32_t DeflateParser::Bits(int count) {
   uint32_t value = 0;
   for (int i = 0; i < count; ++i, ++bitPos_) {
-    if (bitPos_ / 8 >= size_) {
+    uint64_t at = bitPos_ / 8 - firstByte_;
+    if (at >= size_) {
       error_ = true;
       return 0;
     }
-    value |= uint32_t((data_[bitPos_ / 8] >> (bitPos_ % 8)) & 1) << i;
+    value |= uint32_t((data_[at] >> (bitPos_ % 8)) & 1) << i;
   }
   return value;
 }
@@ -67,7 +75,13 @@ bool DeflateParser::BuildCode(Code* code, const uint8_t* lengths, int count) {
 }
 
 bool DeflateParser::NextBlock(DeflateBlock* block) {
-  if (done_) return false;
+  return !done_ && TryNextBlock(block) == DeflateParse::Block;
+}
+
+DeflateParse DeflateParser::TryNextBlock(DeflateBlock* block) {
+  uint64_t startBit = bitPos_;
+  uint64_t startProduced = produced_;
+  error_ = false;
   block->final = Bits(1) != 0;
   block->type = int(Bits(2));
   block->stored.clear();
@@ -76,9 +90,10 @@ bool DeflateParser::NextBlock(DeflateBlock* block) {
   block->distLengths.clear();
   block->codeLengthLengths.clear();
   block->codeLengthSymbols.clear();
-  if (error_) return false;
   bool ok = false;
-  if (block->type == DeflateStored) {
+  if (error_) {
+    // the header itself is cut off
+  } else if (block->type == DeflateStored) {
     ok = StoredBlock(block);
   } else if (block->type == DeflateFixed) {
     Code litlen, dist;
@@ -99,9 +114,14 @@ bool DeflateParser::NextBlock(DeflateBlock* block) {
            HuffmanData(block, litlen, dist);
     }
   }
-  if (!ok || error_) return false;
+  if (error_) {
+    bitPos_ = startBit;
+    produced_ = startProduced;
+    return DeflateParse::NeedMore;
+  }
+  if (!ok) return DeflateParse::Malformed;
   done_ = block->final;
-  return true;
+  return DeflateParse::Block;
 }
 
 // The body of a stored block: fill to the byte boundary, LEN, NLEN, bytes.
@@ -110,8 +130,11 @@ bool DeflateParser::StoredBlock(DeflateBlock* block) {
   uint32_t length = Bits(16);
   uint32_t complement = Bits(16);
   if (error_ || (length ^ 0xFFFF) != complement) return false;
-  size_t at = bitPos_ / 8;
-  if (size_ - at < length) return false;
+  size_t at = size_t(bitPos_ / 8 - firstByte_);
+  if (size_ - at < length) {
+    error_ = true;
+    return false;
+  }
   block->stored.assign(data_ + at, data_ + at + length);
   bitPos_ += size_t(length) * 8;
   produced_ += length;

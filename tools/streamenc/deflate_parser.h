@@ -27,10 +27,30 @@ struct DeflateBlock {
   std::vector<CodeLengthSymbol> codeLengthSymbols;
 };
 
+// What DeflateParser::TryNextBlock found.
+enum class DeflateParse {
+  Block,     // a whole block, now in *block
+  NeedMore,  // the data ends inside the block; nothing was consumed
+  Malformed  // the block breaks a rule of RFC 1951 (see NextBlock)
+};
+
 class DeflateParser {
  public:
   // Parses the size bytes at data, which must outlive the parser.
   DeflateParser(const uint8_t* data, size_t size);
+
+  // A parser without data yet; SetView gives it the stream as it arrives.
+  DeflateParser() = default;
+
+  // Shows the parser the size bytes at data, which hold the stream's bytes
+  // from byte offset firstByte on; they must include the byte at
+  // nextByte() and everything after it that is known so far.
+  void SetView(const uint8_t* data, size_t size, uint64_t firstByte);
+
+  // Reads the next block into block if the view holds all of it. On
+  // NeedMore the parser stays where it was, to try again with a longer view.
+  // Called only while !done().
+  DeflateParse TryNextBlock(DeflateBlock* block);
 
   // Reads the next block into block. Returns false when the stream is
   // malformed: a bad block type, a stored length whose complement does not
@@ -44,7 +64,11 @@ class DeflateParser {
 
   // The bytes of the stream up to and including the one that holds the last
   // bit read.
-  size_t bytesUsed() const { return (bitPos_ + 7) / 8; }
+  uint64_t bytesUsed() const { return (bitPos_ + 7) / 8; }
+
+  // The stream offset of the byte that holds the next bit to read: bytes
+  // before it are no longer needed.
+  uint64_t nextByte() const { return bitPos_ / 8; }
 
  private:
   struct Code;  // decoding table of one prefix code
@@ -56,9 +80,10 @@ class DeflateParser {
   bool DynamicLengths(DeflateBlock* block);
   bool HuffmanData(DeflateBlock* block, const Code& litlen, const Code& dist);
 
-  const uint8_t* data_;
-  size_t size_;
-  size_t bitPos_ = 0;
+  const uint8_t* data_ = nullptr;  // the stream from byte firstByte_ on
+  size_t size_ = 0;
+  uint64_t firstByte_ = 0;
+  uint64_t bitPos_ = 0;  // in the whole stream
   bool error_ = false;  // a read ran past the end of the data
   bool done_ = false;
   uint64_t produced_ = 0;  // output bytes so far, to check distances

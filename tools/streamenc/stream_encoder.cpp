@@ -2,44 +2,11 @@
 
 #include <utility>
 
+#include "streamenc/block_rewrite.h"
 #include "streamenc/deflate_parser.h"
 #include "streamenc/deflate_tables.h"
 #include "streamenc/raw_deflate.h"
 #include "streamenc/require.h"
-
-namespace {
-
-// Writes one parsed zlib block in our layout. A dynamic block keeps zlib's
-// code lengths, their run-length items and the code-length code; only the
-// order in which the code-length code lengths are sent changes.
-void RewriteBlock(StreamWriter& writer, const DeflateBlock& block,
-                  EncodedStream& result) {
-  switch (block.type) {
-    case DeflateStored:
-      writer.StoredBlock(block.stored, block.final);
-      ++result.storedBlocks;
-      break;
-    case DeflateFixed:
-      writer.FixedBlock(block.symbols, block.final);
-      ++result.fixedBlocks;
-      break;
-    case DeflateDynamic:
-      STREAMENC_REQUIRE(block.distLengths.size() <= DistanceCodeCount,
-                        "dynamic block with more than 30 distance codes");
-      STREAMENC_REQUIRE(
-          block.litlenLengths.size() <= 286,
-          "dynamic block with more than 286 literal/length codes");
-      writer.BlockHeader(DynamicBlockType, block.final);
-      writer.DynamicHeader(int(block.litlenLengths.size()),
-                           int(block.distLengths.size()),
-                           block.codeLengthLengths, block.codeLengthSymbols);
-      writer.Symbols(block.symbols, block.litlenLengths, block.distLengths);
-      ++result.dynamicBlocks;
-      break;
-  }
-}
-
-}  // namespace
 
 EncodedStream RewriteDeflate(std::vector<uint8_t> rawDeflate) {
   EncodedStream result;
@@ -49,7 +16,10 @@ EncodedStream RewriteDeflate(std::vector<uint8_t> rawDeflate) {
   DeflateBlock block;
   while (!parser.done()) {
     STREAMENC_REQUIRE(parser.NextBlock(&block), "cannot parse zlib's output");
-    RewriteBlock(writer, block, result);
+    RewriteBlock(writer, block);
+    ++(block.type == DeflateStored  ? result.storedBlocks
+       : block.type == DeflateFixed ? result.fixedBlocks
+                                    : result.dynamicBlocks);
   }
   STREAMENC_REQUIRE(parser.bytesUsed() == result.rawDeflate.size(),
                     "zlib's output goes on after its final block");

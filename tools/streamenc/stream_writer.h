@@ -125,6 +125,7 @@ class StreamWriter {
                const std::vector<uint8_t>& distLengths);
 
   const std::vector<uint8_t>& bytes() const { return bits_.bytes(); }
+  void TakeWholeBytes(std::vector<uint8_t>* out) { bits_.TakeWholeBytes(out); }
   size_t bitCount() const { return bits_.bitCount(); }
 
  private:

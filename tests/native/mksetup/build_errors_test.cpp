@@ -1134,6 +1134,11 @@ TEST(BuildErrors, ValuesOutOfRangeAndFilesInTheWrongPlaceAreNamed) {
           {"a source that is no file", "[File:app]\nSource=pipe\n", usual,
            "{dir}/setup.ini:2: [File:app] Source: cannot read the source file '{dir}/pipe' (not a "
            "regular file)"},
+          {"a source that grows while it is read (the kernel's files say 0 bytes)",
+           "[File:app]\nSource=/proc/version\n", usual,
+           "{dir}/setup.ini:2: [File:app] Source: '/proc/version' grew while it was read: it had 0 "
+           "bytes when it was opened, and more came after them; build again when nothing writes "
+           "to it"},
           {"the output's folder does not exist", "", {"setup.ini", "program.exe", "out/setup.exe"},
            "{dir}/out/setup.exe: there is no folder '{dir}/out' to write it in; make the folder "
            "first, or name another output"},

@@ -87,6 +87,7 @@ TEST_F(CommandLineTest, BadCommandLinesExitWith2AndShowTheUsage) {
   std::ostringstream out, err;
   EXPECT_EQ(0, RunMkSetup({"--help"}, out, err));
   EXPECT_NE(std::string::npos, out.str().find("--volume-size BYTES"));
+  EXPECT_NE(std::string::npos, out.str().find("--jobs N"));
 }
 
 // The messages of bad command lines, each followed by the usage.
@@ -97,6 +98,12 @@ TEST_F(CommandLineTest, BadCommandLinesSayWhatIsWrong) {
       {{"--volume-size=1M", "--volume-size", "1M", "a.ini", "b.exe", "c.exe"},
        "--volume-size is given twice ('1M' and '1M'); give it once"},
       {{"--volume-size=12x", "a.ini", "b.exe", "c.exe"}, "bad volume size '12x'"},
+      {{"--jobs", "0", "a.ini", "b.exe", "c.exe"}, "bad number of jobs '0' (expected 1 to 1024)"},
+      {{"--jobs=1025", "a.ini", "b.exe", "c.exe"}, "bad number of jobs '1025' (expected 1 to 1024)"},
+      {{"--jobs", "x", "a.ini", "b.exe", "c.exe"}, "bad number of jobs 'x' (expected 1 to 1024)"},
+      {{"a.ini", "b.exe", "c.exe", "--jobs"}, "--jobs needs a number of threads"},
+      {{"--jobs=2", "--jobs", "4", "a.ini", "b.exe", "c.exe"},
+       "--jobs is given twice ('2' and '4'); give it once"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(message);

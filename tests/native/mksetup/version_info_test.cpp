@@ -89,7 +89,7 @@ VersionInfoTest::Built* VersionInfoTest::built_ = nullptr;
 
 TEST_F(VersionInfoTest, ReadsFileVersionAndFirstTranslation) {
   std::string whyNot;
-  std::optional<VersionInfo> info = ReadVersionInfo(built_->withVersion, &whyNot);
+  std::optional<VersionInfo> info = ReadVersionInfo(ByteView(built_->withVersion), &whyNot);
   ASSERT_TRUE(info) << whyNot;
   EXPECT_TRUE(info->hasFileVersion);
   EXPECT_EQ(0x00010002u, info->fileVersionMS);
@@ -100,7 +100,7 @@ TEST_F(VersionInfoTest, ReadsFileVersionAndFirstTranslation) {
 TEST_F(VersionInfoTest, ReadsPe32Plus) {
   if (built_->withVersion64.empty()) GTEST_SKIP() << "x86_64-w64-mingw32-gcc not installed";
   std::string whyNot;
-  std::optional<VersionInfo> info = ReadVersionInfo(built_->withVersion64, &whyNot);
+  std::optional<VersionInfo> info = ReadVersionInfo(ByteView(built_->withVersion64), &whyNot);
   ASSERT_TRUE(info) << whyNot;
   EXPECT_EQ(0x00010002u, info->fileVersionMS);
   EXPECT_EQ(0x00030004u, info->fileVersionLS);
@@ -109,7 +109,7 @@ TEST_F(VersionInfoTest, ReadsPe32Plus) {
 
 TEST_F(VersionInfoTest, VersionWithoutTranslationHasNoLanguage) {
   std::string whyNot;
-  std::optional<VersionInfo> info = ReadVersionInfo(built_->noTranslation, &whyNot);
+  std::optional<VersionInfo> info = ReadVersionInfo(ByteView(built_->noTranslation), &whyNot);
   ASSERT_TRUE(info) << whyNot;
   EXPECT_EQ(0x00050006u, info->fileVersionMS);
   EXPECT_EQ(0x00070008u, info->fileVersionLS);
@@ -118,7 +118,7 @@ TEST_F(VersionInfoTest, VersionWithoutTranslationHasNoLanguage) {
 
 TEST_F(VersionInfoTest, ProgramWithoutVersionResourceSaysSo) {
   std::string whyNot;
-  EXPECT_FALSE(ReadVersionInfo(built_->noVersion, &whyNot));
+  EXPECT_FALSE(ReadVersionInfo(ByteView(built_->noVersion), &whyNot));
   EXPECT_TRUE(whyNot == "no resources" || whyNot == "no version resource") << whyNot;
 }
 
@@ -126,7 +126,7 @@ TEST(VersionInfo, NonPeFilesAreNotRead) {
   const Bytes cases[] = {Bytes(), Bytes{'M'}, Bytes{'M', 'Z'}, TextBytes(500), Bytes(64, 0)};
   for (const Bytes& c : cases) {
     std::string whyNot;
-    EXPECT_FALSE(ReadVersionInfo(c, &whyNot)) << c.size();
+    EXPECT_FALSE(ReadVersionInfo(ByteView(c), &whyNot)) << c.size();
     EXPECT_EQ("not a PE file", whyNot);
   }
 }
@@ -140,7 +140,7 @@ TEST_F(VersionInfoTest, DamagedFilesAreReadSafely) {
   // is caught.
   auto check = [](const Bytes& bytes) {
     std::string whyNot;
-    std::optional<VersionInfo> info = ReadVersionInfo(bytes, &whyNot);
+    std::optional<VersionInfo> info = ReadVersionInfo(ByteView(bytes), &whyNot);
     if (!info) EXPECT_FALSE(whyNot.empty());
   };
   for (std::size_t n = 0; n < good.size(); n += n < 4096 ? 1 : 97)

@@ -79,8 +79,8 @@ TEST(AtomicOutput, CommitReplacesAllFilesAtOnce) {
   dir.Write("a.bin", "old a");
   {
     AtomicOutputSet set;
-    set.Add(dir / "a.bin") << "new a";
-    set.Add(dir / "b.bin") << "new b";
+    set.Add(dir / "a.bin").Write("new a");
+    set.Add(dir / "b.bin").Write("new b");
     // Nothing visible before the commit.
     Bytes a = ReadBytes(dir / "a.bin");
     EXPECT_EQ("old a", std::string(a.begin(), a.end()));
@@ -98,8 +98,8 @@ TEST(AtomicOutput, ASetDroppedWithoutCommitLeavesNothingBehind) {
   dir.Write("a.bin", "old a");
   {
     AtomicOutputSet set;
-    set.Add(dir / "a.bin") << "new a";
-    set.Add(dir / "b.bin") << "new b";
+    set.Add(dir / "a.bin").Write("new a");
+    set.Add(dir / "b.bin").Write("new b");
     EXPECT_EQ(3u, dir.Names().size());  // a.bin and the two temporary files
   }
   Bytes a = ReadBytes(dir / "a.bin");
