@@ -3,13 +3,11 @@
 // (parsing zlib's blocks, writing them again, copying) should cost little
 // next to zlib. Also with the file checksum taken over each piece, as the
 // building tool does. Inputs of random bytes, zeros and text (the headers
-// under /usr/include, repeated if they are fewer).
+// of 2 KB or more under /usr/include, repeated if they are fewer).
 //
 // Usage: piece_encoder_bench [MB per input, 64] [rounds, 3]
 // Build: scripts/bench.sh builds the tree; then
 //   cmake --build build-bench-g++ --target piece_encoder_bench
-#include <dirent.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <zlib.h>
 
@@ -21,6 +19,7 @@
 #include <vector>
 
 #include "base/checksum.h"
+#include "bench/bench_files.h"
 #include "streamenc/piece_encoder.h"
 
 namespace {
@@ -28,37 +27,17 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 constexpr size_t Piece = 1 << 20;
 
-void AddHeaders(const std::string& dir, Bytes* out, size_t limit) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) return;
-  std::vector<std::string> names;
-  while (dirent* e = readdir(d)) {
-    if (e->d_name[0] != '.') names.push_back(e->d_name);
-  }
-  closedir(d);
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    if (out->size() >= limit) return;
-    std::string path = dir + "/" + name;
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      AddHeaders(path, out, limit);
-    } else if (S_ISREG(st.st_mode) && name.size() > 2 &&
-               name.compare(name.size() - 2, 2, ".h") == 0) {
-      FILE* f = std::fopen(path.c_str(), "rb");
-      if (!f) continue;
-      size_t at = out->size();
-      out->resize(at + size_t(st.st_size));
-      out->resize(at + std::fread(out->data() + at, 1, size_t(st.st_size), f));
-      std::fclose(f);
+Bytes TextInput(size_t size) {
+  std::vector<std::string> paths;
+  ListFiles("/usr/include", &paths, 100000);
+  Bytes headers, file;
+  for (const std::string& path : paths) {
+    if (headers.size() >= size) break;
+    if (path.size() > 2 && path.compare(path.size() - 2, 2, ".h") == 0 &&
+        ReadWhole(path, &file)) {
+      headers.insert(headers.end(), file.begin(), file.end());
     }
   }
-}
-
-Bytes TextInput(size_t size) {
-  Bytes headers;
-  AddHeaders("/usr/include", &headers, size);
   if (headers.empty()) headers.assign({'n', 'o', ' ', 't', 'e', 'x', 't', '\n'});
   Bytes text;
   while (text.size() < size) {
