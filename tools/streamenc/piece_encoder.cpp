@@ -171,13 +171,14 @@ void PieceEncoder::RewriteBlocks(bool streamEnded, std::vector<uint8_t>* out) {
     STREAMENC_REQUIRE(result == DeflateParse::Block,
                       "cannot parse zlib's output");
     RewriteBlock(s.writer, s.block);
+    // Block by block, so that the writer holds at most one.
+    size_t before = out->size();
+    s.writer.TakeWholeBytes(out);
+    s.streamBytes += out->size() - before;
   }
   if (streamEnded) {
     STREAMENC_REQUIRE(
         s.parser.bytesUsed() == s.deflatedBase + s.deflatedEnd,
         "zlib's output goes on after its final block");
   }
-  size_t before = out->size();
-  s.writer.TakeWholeBytes(out);
-  s.streamBytes += out->size() - before;
 }
