@@ -219,7 +219,7 @@ TEST(StoredPieces, MakeTheWholeBufferStreamForEverySplit) {
 TEST(PieceEncoder, HoldsABoundedAmountWhateverTheInputSize) {
   // 64 MB of each kind in pieces of 1 MB; the stream is not kept.
   const size_t piece = 1 << 20;
-  const size_t bound = 4 << 20;
+  const size_t bound = 3 << 20;
   for (const char* kind : {"random", "zeros", "text"}) {
     Bytes data = std::string(kind) == "random" ? RandomBytes(piece, 11)
                  : std::string(kind) == "zeros"
@@ -233,7 +233,8 @@ TEST(PieceEncoder, HoldsABoundedAmountWhateverTheInputSize) {
       encoder.Feed(data.data(), data.size(), &out);
       streamed += out.size();
       most = std::max(most, encoder.heldBytes());
-      EXPECT_LE(out.capacity(), bound) << kind;
+      // No more than the piece and what was held before comes out at once.
+      EXPECT_LE(out.size(), piece + bound) << kind;
     }
     Bytes out;
     encoder.Finish(&out);

@@ -1,12 +1,26 @@
 #include "streamenc/deflate_parser.h"
 
+#include <cstring>
+
+#include "streamenc/bit_writer.h"
 #include "streamenc/deflate_tables.h"
 
+namespace {
+
+// Codes of up to FastBits bits are decoded by one lookup of the next
+// FastBits bits; longer ones bit by bit.
+constexpr int FastBits = 9;
+
+}  // namespace
+
 // A prefix code in the form puff.c decodes it: the number of codes of each
-// length and the symbols ordered by code.
+// length and the symbols ordered by code; and for the short codes a table
+// by the next FastBits bits of the stream, each entry (symbol << 4) |
+// length, 0 where the bits start no code of up to FastBits bits.
 struct DeflateParser::Code {
   uint16_t count[MaxCodeBits + 1];
   uint16_t symbol[MaxLitLenCodes];
+  uint16_t fast[1 << FastBits];
 };
 
 DeflateParser::DeflateParser(const uint8_t* data, size_t size)
@@ -19,9 +33,27 @@ void DeflateParser::SetView(const uint8_t* data, size_t size,
   firstByte_ = firstByte;
 }
 
+// The next 32 bits of the view from the byte of bitPos_ on, if the view
+// holds them.
+bool DeflateParser::Peek(uint32_t* bits) const {
+  uint64_t at = bitPos_ / 8 - firstByte_;
+  if (at + 4 > size_) return false;
+  uint8_t b[4];
+  std::memcpy(b, data_ + at, 4);
+  *bits = (uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+           uint32_t(b[3]) << 24) >>
+          (bitPos_ % 8);
+  return true;
+}
+
 // Reads count bits (0 to 16), least significant first. Past the end of the
 // data it sets error_ and gives zero bits.
 uint32_t DeflateParser::Bits(int count) {
+  uint32_t peeked;
+  if (Peek(&peeked)) {  // 32 - 7 bits at least
+    bitPos_ += uint64_t(count);
+    return peeked & ((uint32_t(1) << count) - 1);
+  }
   uint32_t value = 0;
   for (int i = 0; i < count; ++i, ++bitPos_) {
     uint64_t at = bitPos_ / 8 - firstByte_;
@@ -37,6 +69,14 @@ uint32_t DeflateParser::Bits(int count) {
 // Decodes one symbol, the code's first bit being its most significant.
 // Returns -1 for a bit pattern that is no code, or past the end of the data.
 int DeflateParser::Decode(const Code& code) {
+  uint32_t peeked;
+  if (Peek(&peeked)) {
+    uint16_t entry = code.fast[peeked & ((1u << FastBits) - 1)];
+    if (entry != 0) {
+      bitPos_ += entry & 15;
+      return entry >> 4;
+    }
+  }
   int value = 0;  // bits read so far
   int first = 0;  // first code of the current length
   int index = 0;  // index of that code's symbol
@@ -71,6 +111,21 @@ bool DeflateParser::BuildCode(Code* code, const uint8_t* lengths, int count) {
     if (lengths[s] != 0) code->symbol[offset[lengths[s]]++] = uint16_t(s);
   }
   code->count[0] = 0;
+  // The fast table: each short code, bit-reversed as it comes in the
+  // stream, at every index whose low bits it is.
+  std::memset(code->fast, 0, sizeof code->fast);
+  int index = 0;
+  uint32_t next = 0;  // canonical code of the next symbol
+  for (int length = 1; length <= FastBits; ++length) {
+    for (int i = 0; i < code->count[length]; ++i, ++index, ++next) {
+      uint16_t entry = uint16_t(code->symbol[index] << 4 | length);
+      for (uint32_t at = ReverseBits(next, length); at < (1u << FastBits);
+           at += 1u << length) {
+        code->fast[at] = entry;
+      }
+    }
+    next <<= 1;
+  }
   return true;
 }
 

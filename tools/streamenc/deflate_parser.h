@@ -73,6 +73,7 @@ class DeflateParser {
  private:
   struct Code;  // decoding table of one prefix code
 
+  bool Peek(uint32_t* bits) const;
   uint32_t Bits(int count);
   int Decode(const Code& code);
   bool BuildCode(Code* code, const uint8_t* lengths, int count);

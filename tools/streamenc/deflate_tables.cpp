@@ -21,20 +21,49 @@ const uint8_t DeflateCodeLengthOrder[CodeLengthCodeCount] = {
 const uint8_t StreamCodeLengthOrder[CodeLengthCodeCount] = {
     18, 17, 16, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
+namespace {
+
+// LengthIndex for every length, and DistanceCode as zlib finds it: by the
+// distance - 1 below 256, above that by (distance - 1) >> 7, since the codes
+// from 16 on begin at multiples of 128 (plus one).
+struct CodeLookup {
+  uint8_t lengthIndex[MaxMatchLength + 1];
+  uint8_t distanceCode[512];
+
+  CodeLookup() {
+    for (int length = MinMatchLength; length <= MaxMatchLength; ++length) {
+      int index = LengthSymbolCount - 1;
+      while (DeflateLengthBase[index] > length) --index;
+      lengthIndex[length] = uint8_t(index);
+    }
+    for (int code = 0; code < DistanceCodeCount; ++code) {
+      int first = DeflateDistanceBase[code] - 1;
+      int last = first + (1 << DeflateDistanceExtra[code]) - 1;
+      for (int d = first; d <= last; ++d) {
+        distanceCode[d < 256 ? d : 256 + (d >> 7)] = uint8_t(code);
+      }
+    }
+  }
+};
+
+const CodeLookup& Lookup() {
+  static const CodeLookup lookup;
+  return lookup;
+}
+
+}  // namespace
+
 int LengthIndex(int length) {
   assert(length >= MinMatchLength && length <= MaxMatchLength);
   // 258 has a symbol of its own (285) although 284 with all extra bits set
   // would reach it too.
-  int index = LengthSymbolCount - 1;
-  while (DeflateLengthBase[index] > length) --index;
-  return index;
+  return Lookup().lengthIndex[length];
 }
 
 int DistanceCode(int distance) {
   assert(distance >= 1 && distance <= MaxDistance);
-  int code = DistanceCodeCount - 1;
-  while (DeflateDistanceBase[code] > distance) --code;
-  return code;
+  int d = distance - 1;
+  return Lookup().distanceCode[d < 256 ? d : 256 + (d >> 7)];
 }
 
 void FillFixedLitLenLengths(uint8_t lengths[MaxLitLenCodes]) {

@@ -93,7 +93,7 @@ void PieceEncoder::Finish(std::vector<uint8_t>* out) {
   s.input.clear();
   s.finished = true;
   RewriteBlocks(true, out);
-  const std::vector<uint8_t>& rest = s.writer.bytes();
+  std::vector<uint8_t> rest = s.writer.bytes();
   out->insert(out->end(), rest.begin(), rest.end());
   s.streamBytes += rest.size();
 }
@@ -107,7 +107,7 @@ size_t PieceEncoder::heldBytes() const {
          s.block.symbols.capacity() * sizeof(Symbol) +
          s.block.codeLengthSymbols.capacity() * sizeof(CodeLengthSymbol) +
          s.block.litlenLengths.capacity() + s.block.distLengths.capacity() +
-         s.block.codeLengthLengths.capacity() + s.writer.bytes().capacity();
+         s.block.codeLengthLengths.capacity() + s.writer.capacity();
 }
 
 // Gives zlib size bytes, a whole number of units unless last, and the end of
@@ -171,13 +171,14 @@ void PieceEncoder::RewriteBlocks(bool streamEnded, std::vector<uint8_t>* out) {
     STREAMENC_REQUIRE(result == DeflateParse::Block,
                       "cannot parse zlib's output");
     RewriteBlock(s.writer, s.block);
+    // Block by block, so that the writer holds at most one.
+    size_t before = out->size();
+    s.writer.TakeWholeBytes(out);
+    s.streamBytes += out->size() - before;
   }
   if (streamEnded) {
     STREAMENC_REQUIRE(
         s.parser.bytesUsed() == s.deflatedBase + s.deflatedEnd,
         "zlib's output goes on after its final block");
   }
-  size_t before = out->size();
-  s.writer.TakeWholeBytes(out);
-  s.streamBytes += out->size() - before;
 }

@@ -164,12 +164,25 @@ void StreamWriter::DynamicHeader(int litlenCount, int distCount,
 
 namespace {
 
-// Puts the code of symbol from a code with the given lengths and codes.
-void PutCode(StreamBitWriter& bits, const std::vector<uint8_t>& lengths,
-             const std::vector<uint16_t>& codes, int symbol) {
-  STREAMENC_REQUIRE(symbol < int(lengths.size()) && lengths[symbol] != 0,
+// The codes of a code with the given lengths, bit-reversed for PutBits.
+std::vector<uint16_t> WritableCodes(const std::vector<uint8_t>& lengths) {
+  for (uint8_t length : lengths) {
+    STREAMENC_REQUIRE(length <= MaxCodeBits, "code length above 15");
+  }
+  std::vector<uint16_t> codes = CanonicalCodes(lengths.data(), lengths.size());
+  for (size_t s = 0; s < codes.size(); ++s) {
+    codes[s] = uint16_t(ReverseBits(codes[s], lengths[s]));
+  }
+  return codes;
+}
+
+// Puts the code of symbol from a code with the given lengths and
+// bit-reversed codes.
+inline void PutCode(StreamBitWriter& bits, const std::vector<uint8_t>& lengths,
+                    const std::vector<uint16_t>& codes, int symbol) {
+  STREAMENC_REQUIRE(size_t(symbol) < lengths.size() && lengths[symbol] != 0,
                     "symbol without a code");
-  bits.PutHuffman(codes[symbol], lengths[symbol]);
+  bits.PutBits(codes[symbol], lengths[symbol]);
 }
 
 }  // namespace
@@ -177,16 +190,8 @@ void PutCode(StreamBitWriter& bits, const std::vector<uint8_t>& lengths,
 void StreamWriter::Symbols(const std::vector<Symbol>& symbols,
                            const std::vector<uint8_t>& litlenLengths,
                            const std::vector<uint8_t>& distLengths) {
-  for (uint8_t length : litlenLengths) {
-    STREAMENC_REQUIRE(length <= MaxCodeBits, "code length above 15");
-  }
-  for (uint8_t length : distLengths) {
-    STREAMENC_REQUIRE(length <= MaxCodeBits, "code length above 15");
-  }
-  std::vector<uint16_t> litlenCodes =
-      CanonicalCodes(litlenLengths.data(), litlenLengths.size());
-  std::vector<uint16_t> distCodes =
-      CanonicalCodes(distLengths.data(), distLengths.size());
+  std::vector<uint16_t> litlenCodes = WritableCodes(litlenLengths);
+  std::vector<uint16_t> distCodes = WritableCodes(distLengths);
   for (const Symbol& symbol : symbols) {
     switch (symbol.kind) {
       case Symbol::Literal:

@@ -124,9 +124,10 @@ class StreamWriter {
                const std::vector<uint8_t>& litlenLengths,
                const std::vector<uint8_t>& distLengths);
 
-  const std::vector<uint8_t>& bytes() const { return bits_.bytes(); }
+  std::vector<uint8_t> bytes() const { return bits_.bytes(); }
   void TakeWholeBytes(std::vector<uint8_t>* out) { bits_.TakeWholeBytes(out); }
   size_t bitCount() const { return bits_.bitCount(); }
+  size_t capacity() const { return bits_.capacity(); }
 
  private:
   StreamBitWriter bits_;
