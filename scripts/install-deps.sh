@@ -35,7 +35,8 @@ have_cmd lnkinfo || need="$need liblnk-utils"
 have_file /usr/bin/convert || need="$need imagemagick"
 
 have_file /usr/lib/wine/wine || need="$need wine wine32:i386"
-# Wine's own fonts (Marlett draws the caption buttons, Tahoma the dialogs).
+# Wine's own fonts: Marlett draws the caption buttons (tests/wine/start.sh
+# copies it into each prefix, where Wine finds it).
 have_file /usr/share/wine/fonts/marlett.ttf || need="$need fonts-wine"
 
 # Wine's 32-bit loader is an i386 ELF program. Machines that cannot execute
