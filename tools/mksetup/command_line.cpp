@@ -208,10 +208,8 @@ int RunMkSetup(const std::vector<std::string>& arguments, std::ostream& out, std
     CheckOutputsAreNoInputs(options, script, 0, 1);
     Bytes program =
         ReadNamedFile(options.files[1], "the setup program", "; " + ArgumentOrder + ProgramArgument);
-    // Without volumes the setup never asks for a disk, and a missing message
-    // is told before the long work of packing.
-    if (!options.volumeSize) CheckShownMessages(script, false);
-    BuildOptions build{options.files[2], options.jobs.value_or(DefaultJobs())};
+    BuildOptions build{options.files[2], options.jobs.value_or(DefaultJobs()),
+                       !options.volumeSize};
     SetupImage image = BuildSetupImage(script, std::move(program), options.files[1], build,
                                        [&progress](const BuildProgress& p) { progress.Show(p); });
     std::size_t volumeCount =

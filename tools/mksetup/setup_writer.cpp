@@ -13,6 +13,7 @@
 #include "mksetup/res_reader.h"
 #include "mksetup/setup_blocks.h"
 #include "mksetup/setup_rules.h"
+#include "mksetup/shown_messages.h"
 #include "base/checksum.h"
 #include "package/setup_layout.h"
 
@@ -73,6 +74,7 @@ SetupImage BuildSetupImage(const SetupScript& script, Bytes program,
   SetupImage image;
   PatchProgramPart(program, programName);
   CheckScriptRules(script);
+  if (options.noVolumes) CheckShownMessages(script, false);
   image.setupDataOffset = uint32_t(program.size());
   image.integrityValue = ComputeChecksum(program.data(), image.setupDataOffset, 0);
 

@@ -41,6 +41,9 @@ struct SetupImage {
 struct BuildOptions {
   std::filesystem::path output;  // the spool is made in its folder
   unsigned jobs = 1;             // threads that pack files
+  // No continuation volumes: the setup never asks for a disk, so the
+  // messages that it can show are checked before the long work of packing.
+  bool noVolumes = false;
 };
 
 // Checks the script against what the setup needs on the user's PC
