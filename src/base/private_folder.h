@@ -27,7 +27,8 @@ int OwnerIsNotTheUser();
 
 // The directory in which a private folder is made, into directory
 // (PathBufferSize bytes), and its length; 0 when it does not fit. Where
-// OwnerIsNotTheUser, the Windows directory's Temp: users may create
+// OwnerIsNotTheUser, the Temp of the shared Windows directory (not a
+// terminal server user's own one): users may create
 // entries there but not rename or delete other users' ones, whereas in the
 // user's own temporary directory the user's unelevated processes could
 // rename the new folder away and put one of their own under its name. Else

@@ -17,6 +17,7 @@ namespace {
 
 using GetTokenInformationFunction = BOOL(WINAPI*)(HANDLE, TOKEN_INFORMATION_CLASS, LPVOID,
                                                    DWORD, PDWORD);
+using WindowsDirectoryFunction = UINT(WINAPI*)(LPSTR, UINT);
 
 // The system account, S-1-5-18.
 const BYTE SystemSid[12] = {1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0};
@@ -82,7 +83,14 @@ uint32_t ReadPrivateFolderParent(char* directory) {
     DWORD length = GetTempPathA(PathBufferSize, directory);
     return length < PathBufferSize ? length : 0;
   }
-  DWORD length = GetWindowsDirectoryA(directory, PathBufferSize);
+  // On a terminal server GetWindowsDirectoryA gives a program that is not
+  // marked as aware of it the user's own Windows directory, in the user's
+  // profile; GetSystemWindowsDirectoryA (from Windows 2000 on, looked up at
+  // run time) gives the shared one.
+  auto windowsDirectory = reinterpret_cast<WindowsDirectoryFunction>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("KERNEL32.DLL"), "GetSystemWindowsDirectoryA")));
+  if (windowsDirectory == nullptr) windowsDirectory = GetWindowsDirectoryA;
+  DWORD length = windowsDirectory(directory, PathBufferSize);
   if (length == 0 || length >= PathBufferSize || !AppendPathName(directory, "Temp")) return 0;
   return uint32_t(std::strlen(directory));
 }
@@ -101,15 +109,17 @@ int CreatePrivateFolder(const char* path) {
   descriptor.Dacl = reinterpret_cast<ACL*>(start);
   SECURITY_ATTRIBUTES attributes = {sizeof attributes, &descriptor, FALSE};
   // From Windows 2000 on, a folder made with a list of its own still takes
-  // in what its parent hands down, unless the list is marked protected. NT
-  // 4.0 hands nothing down and predates the mark: should it refuse the
-  // mark, the folder is made with the plain list. A folder that exists is
-  // never taken, nor is its name tried again: in a shared parent its maker
-  // may have removed it by then, and the folder would be made without the
-  // mark, open to what the parent hands down.
+  // in what its parent hands down, unless the list is marked protected:
+  // there a failure gives the name up, whatever the error (a folder of the
+  // name whose deletion is pending answers ERROR_ACCESS_DENIED, and its
+  // maker may have removed it by then), so that no folder is made without
+  // the mark, open to what a shared parent hands down. NT 4.0 hands nothing
+  // down and predates the mark: should it refuse the mark, the folder is
+  // made with the plain list. A folder that exists is never taken, nor is
+  // its name tried again.
   descriptor.Control = SE_DACL_PRESENT | SE_DACL_PROTECTED;
   if (CreateDirectoryA(path, &attributes)) return 1;
-  if (GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+  if (GetLastError() == ERROR_ALREADY_EXISTS || LOBYTE(GetVersion()) >= 5) return 0;
   descriptor.Control = SE_DACL_PRESENT;
   return CreateDirectoryA(path, &attributes) ? 1 : 0;
 }

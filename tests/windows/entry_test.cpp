@@ -677,33 +677,105 @@ TEST(EntryCommands, RelaunchFolderIsMadeWhereOnlyItsOwnerCanRenameIt) {
 }
 
 // A folder of the name that another process made in a shared parent and
-// removes right after the program's try: the name is given up. A second
-// try without the protected mark would make the folder take in what the
-// parent hands down (in the Windows directory's Temp, the users' right to
-// create files in it).
+// removes right after the program's try. Where Windows knows the protected
+// mark (2000 and later) the name is given up, whether it answered that the
+// name exists or, as for a folder whose deletion is pending
+// (STATUS_DELETE_PENDING), that access is denied: a second try without the
+// mark would make the folder take in what the parent hands down (in the
+// Windows directory's Temp, the users' right to create files in it). NT
+// 4.0, which predates the mark and hands nothing down, tries the plain list
+// when the first try is refused.
+DWORD FirstTryError = 0;
 BOOL WINAPI RemovingCreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES attributes) {
   BOOL made = RecordingCreateDirectoryA(path, attributes);
-  const DWORD error = GetLastError();
-  if (!made && error == ERROR_ALREADY_EXISTS) RemoveDirectoryA(path);
+  DWORD error = GetLastError();
+  if (!made && error == ERROR_ALREADY_EXISTS) {
+    RemoveDirectoryA(path);
+    error = FirstTryError;
+  }
   SetLastError(error);
   return made;
 }
 
+// GetVersion as NT 4.0 answers it: 4.0, build 1381, the NT family.
+DWORD WINAPI Nt4GetVersion() { return 0x05650004; }
+
+struct MarkCase {
+  const char* what;
+  DWORD firstTryError;
+  bool nt4;
+  bool made;  // by the second try, with the plain list
+};
+
 TEST(EntryCommands, PrivateFolderIsNeverMadeWithoutItsMark) {
   DetectNtFamily();
   if (IsNtFamily == 0) GTEST_SKIP() << "the 9x family has no access lists";
-  ScratchDir scratch;
-  const std::string folder = scratch / "taken";
-  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-  ScopedImportPatch patch("kernel32.dll", "CreateDirectoryA",
-                          reinterpret_cast<void*>(&RemovingCreateDirectoryA));
+  const MarkCase cases[] = {
+      {"the name exists", ERROR_ALREADY_EXISTS, false, false},
+      {"its deletion pending", ERROR_ACCESS_DENIED, false, false},
+      {"the mark refused", ERROR_INVALID_SECURITY_DESCR, false, false},
+      {"NT 4.0, the mark refused", ERROR_INVALID_SECURITY_DESCR, true, true},
+  };
+  for (const MarkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir scratch;
+    const std::string folder = scratch / "taken";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    std::unique_ptr<ScopedImportPatch> version;
+    if (c.nt4) {
+      version.reset(new ScopedImportPatch("kernel32.dll", "GetVersion",
+                                          reinterpret_cast<void*>(&Nt4GetVersion)));
+      ASSERT_TRUE(version->Active());
+    }
+    ScopedImportPatch patch("kernel32.dll", "CreateDirectoryA",
+                            reinterpret_cast<void*>(&RemovingCreateDirectoryA));
+    ASSERT_TRUE(patch.Active());
+    RealCreateDirectoryA = reinterpret_cast<CreateDirectoryAFunction>(patch.Original());
+    FirstTryError = c.firstTryError;
+    Handed.clear();
+    EXPECT_EQ(c.made ? 1 : 0, CreatePrivateFolder(folder.c_str()));
+    ASSERT_FALSE(Handed.empty());
+    EXPECT_NE(0, Handed[0].control & SE_DACL_PROTECTED);
+    if (c.made) {
+      EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder.c_str()));
+      ASSERT_EQ(2u, Handed.size());
+      EXPECT_EQ(0, Handed[1].control & SE_DACL_PROTECTED);
+      EXPECT_EQ(Handed[0].acl, Handed[1].acl);
+    } else {
+      EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder.c_str()))
+          << "the folder was made without its mark";
+      EXPECT_EQ(1u, Handed.size()) << "the name was tried again";
+    }
+  }
+}
+
+// On a terminal server GetWindowsDirectoryA gives a program that is not
+// marked as aware of it the user's own Windows directory, in the user's
+// profile, where the user's unelevated processes may rename entries. The
+// relaunch folder goes into the Temp of the shared one all the same.
+std::string OwnWindowsDirectory;
+UINT WINAPI OwnGetWindowsDirectoryA(LPSTR buffer, UINT size) {
+  if (OwnWindowsDirectory.size() >= size) return UINT(OwnWindowsDirectory.size() + 1);
+  std::memcpy(buffer, OwnWindowsDirectory.c_str(), OwnWindowsDirectory.size() + 1);
+  return UINT(OwnWindowsDirectory.size());
+}
+
+TEST(EntryCommands, RelaunchFolderIsMadeInTheSharedWindowsDirectory) {
+  DetectNtFamily();
+  if (IsNtFamily == 0) GTEST_SKIP() << "the 9x family has no tokens";
+  if (!TokenOwnerIsNotItsUser()) GTEST_SKIP() << "the owner is the user: TEMP is taken";
+  const std::string shared = WindowsTempFolder();
+  ScratchDir profile;
+  OwnWindowsDirectory = profile / "WINDOWS";
+  ASSERT_TRUE(CreateDirectoryA(OwnWindowsDirectory.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA((OwnWindowsDirectory + "\\Temp").c_str(), nullptr));
+  ScopedImportPatch patch("kernel32.dll", "GetWindowsDirectoryA",
+                          reinterpret_cast<void*>(&OwnGetWindowsDirectoryA));
   ASSERT_TRUE(patch.Active());
-  RealCreateDirectoryA = reinterpret_cast<CreateDirectoryAFunction>(patch.Original());
-  Handed.clear();
-  EXPECT_FALSE(CreatePrivateFolder(folder.c_str()));
-  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder.c_str()))
-      << "the folder was made without its mark";
-  for (const HandedList& list : Handed) EXPECT_NE(0, list.control & SE_DACL_PROTECTED);
+  char folder[MAX_PATH];
+  ASSERT_TRUE(CreateRelaunchFolder(folder));
+  EXPECT_EQ(Lower(shared), Lower(ParentOf(folder)));
+  RemoveDirectoryA(folder);
 }
 
 TEST(EntryCommands, PrivateFolderIsNewAndTheOwnersAlone) {
