@@ -30,6 +30,10 @@ FileSpool::FileSpool(const fs::path& output) : output_(output) {
 
 FileSpool::~FileSpool() { close(fd_); }
 
+void FileSpool::Release(uint64_t offset, uint64_t count) {
+  if (count > 0) fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(offset), off_t(count));
+}
+
 void FileSpool::WriteAt(uint64_t offset, const uint8_t* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = pwrite(fd_, data, size, off_t(offset));

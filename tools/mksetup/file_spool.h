@@ -22,6 +22,12 @@ class FileSpool {
   // the system's reason (a full disk).
   void WriteAt(uint64_t offset, const uint8_t* data, std::size_t size);
 
+  // Gives the disk space of count bytes from offset back to the system
+  // once they are copied out, so that the spool and the output together
+  // never take much more than the output. Where the file system cannot do
+  // that, the space stays taken until the spool is closed.
+  void Release(uint64_t offset, uint64_t count);
+
   int fd() const { return fd_; }
 
  private:

@@ -18,6 +18,20 @@ void PutU32To(OutputFile& out, uint64_t value) {
   out.Write(b.data(), b.size());
 }
 
+// Appends count bytes of the spool from offset to out, giving the spool's
+// space back as it goes: the disk then holds the packed data about once,
+// not twice.
+void MoveFromSpool(FileSpool& spool, uint64_t offset, uint64_t count, OutputFile& out) {
+  constexpr uint64_t Piece = uint64_t(16) << 20;
+  while (count > 0) {
+    uint64_t n = std::min(count, Piece);
+    out.CopyFrom(spool.fd(), offset, n);
+    spool.Release(offset, n);
+    offset += n;
+    count -= n;
+  }
+}
+
 }  // namespace
 
 std::vector<uint64_t> SplitIntoVolumes(uint64_t headSize, uint64_t dataSize,
@@ -89,11 +103,11 @@ std::vector<fs::path> WriteSetupFiles(const fs::path& output, const SetupImage& 
   setup.Write(header.data(), header.size());
   PutU32To(setup, volumes[0]);
   uint64_t at = 0;
-  setup.CopyFrom(image.data->fd(), at, volumes[0]);
+  MoveFromSpool(*image.data, at, volumes[0], setup);
   at += volumes[0];
   for (std::size_t k = 1; k < volumes.size(); ++k) {
     PutU32To(*outputs[k - 1], volumes[k]);
-    outputs[k - 1]->CopyFrom(image.data->fd(), at, volumes[k]);
+    MoveFromSpool(*image.data, at, volumes[k], *outputs[k - 1]);
     at += volumes[k];
   }
   files.Commit();

@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "mksetup/atomic_output.h"
 #include "mksetup/build_error.h"
+#include "package/setup_layout.h"
 #include "test_files.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -52,6 +58,43 @@ TEST(VolumeWriter, RefusesASingleFileOf4GB) {
   EXPECT_THROW(SplitIntoVolumes(100, 0xFFFFFFFFu - 111, std::nullopt), BuildError);
   EXPECT_EQ(std::vector<uint64_t>{0xFFFFFFFFu - 112},
             SplitIntoVolumes(100, 0xFFFFFFFFu - 112, std::nullopt));
+}
+
+// The packed data waits in the spool until the setup file is written; as it
+// is copied into the setup file and its volumes, the spool gives its space
+// back, so that a disk with room for the setup once is enough.
+TEST(VolumeWriter, TheSpoolGivesBackItsSpaceAsItIsCopied) {
+  ScratchDir dir;
+  const fs::path output = dir / "setup.exe";
+  {
+    // Only where the file system can give back part of a file.
+    FileSpool probe(output);
+    Bytes some(1 << 16, 1);
+    probe.WriteAt(0, some.data(), some.size());
+    if (fallocate(probe.fd(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, 1 << 16) != 0)
+      GTEST_SKIP() << "the file system of " << dir.path() << " cannot punch holes";
+  }
+  Bytes data(20u << 20);  // more than one piece of the copy
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = uint8_t((i * 2654435761u) >> 24);
+  for (std::optional<uint64_t> volumeSize : {std::optional<uint64_t>(), std::optional<uint64_t>(7u << 20)}) {
+    SCOPED_TRACE(volumeSize ? "in volumes" : "in one file");
+    SetupImage image;
+    image.head = Bytes(100, 0x55);
+    image.data = std::make_unique<FileSpool>(output);
+    image.data->WriteAt(0, data.data(), data.size());
+    image.dataSize = data.size();
+    std::vector<fs::path> paths = WriteSetupFiles(output, image, volumeSize);
+    struct stat spool;
+    ASSERT_EQ(0, fstat(image.data->fd(), &spool));
+    EXPECT_LT(uint64_t(spool.st_blocks) * 512, uint64_t(1) << 20);
+    Bytes written;
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+      Bytes bytes = ReadBytes(paths[k]);
+      std::size_t skip = k == 0 ? image.head.size() + FileDataHeaderSize : 4;
+      written.insert(written.end(), bytes.begin() + long(skip), bytes.end());
+    }
+    EXPECT_TRUE(written == data);
+  }
 }
 
 TEST(VolumeWriter, NamesVolumesAsTheProgramLooksForThem) {
