@@ -11,7 +11,7 @@
 #include "mksetup/setup_blocks.h"
 #include "mksetup/setup_script.h"
 
-constexpr std::size_t SourcePiece = std::size_t(1) << 20;  // a multiple of 4: checksums chain
+constexpr std::size_t SourcePiece = std::size_t(256) << 10;  // a multiple of 4: checksums chain
 
 // Checks the file as the build always has (readable, below 4 GB, what its
 // marks say, its version where a check needs it, its times), then puts

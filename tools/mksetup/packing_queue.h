@@ -20,8 +20,8 @@
 #include "mksetup/byte_buffer.h"
 #include "mksetup/file_spool.h"
 
-constexpr std::size_t WaitingBudget = std::size_t(16) << 20;
-constexpr std::size_t HeadBudget = std::size_t(4) << 20;
+constexpr std::size_t WaitingBudget = std::size_t(8) << 20;
+constexpr std::size_t HeadBudget = std::size_t(2) << 20;
 
 // Where the packing of one file puts its stream.
 class PackedOutput {

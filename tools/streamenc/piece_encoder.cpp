@@ -22,11 +22,11 @@
 namespace {
 
 constexpr size_t WindowUnit = 32768;
-constexpr size_t UnitsPerCall = 32;  // levels 1-9: 1 MB a call
+constexpr size_t UnitsPerCall = 8;  // levels 1-9: 256 KB a call
 // Room for zlib's output before each call: enough for a stored block of a
 // whole unit with its header at level 0.
 constexpr size_t MinRoom = 128 * 1024;
-constexpr size_t FirstBufferSize = 1024 * 1024;
+constexpr size_t FirstBufferSize = 512 * 1024;
 
 }  // namespace
 
