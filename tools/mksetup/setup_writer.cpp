@@ -59,6 +59,15 @@ Bytes BuildFileList(const SetupScript& script, const BuildOptions& options, Setu
   for (std::size_t i = 0; i < script.files.size(); ++i) {
     const FileEntry& f = script.files[i];
     bool external = f.installMode == ExternalFile;
+    // A stored stream is 3 bytes a block longer than its file, so a file
+    // just under 4 GB that does not compress packs to more than a record
+    // holds.
+    if (packedSizes[i] > UINT32_MAX)
+      throw BuildError(Located(script.fileName, f.source.line,
+                               "'" + f.source.path.string() + "' packs to " +
+                                   std::to_string(packedSizes[i]) +
+                                   " bytes, more than the 4294967295 that the setup records "
+                                   "of a file; make it smaller or split it in two"));
     values[i].packedSize = uint32_t(packedSizes[i]);
     PutBytes(list, FileRecordBytes(f, values[i]));
     image.files.push_back({f.label, values[i].unpackedSize, values[i].packedSize, external});
