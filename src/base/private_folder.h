@@ -19,8 +19,9 @@ int CreatePrivateFolder(const char* path);
 // 1 when the process's token names as the owner of what it creates
 // (TokenOwner) another SID than its user (TokenUser): the Administrators
 // group in an elevated process from Windows Vista on, and for an
-// administrator of Windows 2000 and Server 2003, unless the "Object
-// creator" owner policy (Windows XP's default) makes the user the owner.
+// administrator of NT 4.0, Windows 2000 and Server 2003, unless the
+// "Object creator" owner policy (Windows XP's default) makes the user the
+// owner.
 // 0 when they are the same, on the 9x family, or when the token cannot be
 // read.
 int OwnerIsNotTheUser();

@@ -214,8 +214,9 @@ int RunMkSetup(const std::vector<std::string>& arguments, std::ostream& out, std
                                        [&progress](const BuildProgress& p) { progress.Show(p); });
     std::size_t volumeCount =
         SplitIntoVolumes(image.head.size(), image.dataSize, options.volumeSize).size();
-    // The messages that the setup can show: whether it may ask for a disk
-    // is known only once the data is packed.
+    // The messages that the setup can show: with --volume-size, whether it
+    // may ask for a disk is known only once the data is packed (without it
+    // BuildSetupImage checked them before packing).
     CheckShownMessages(script, volumeCount > 1);
     // The setup file itself was checked before the build.
     CheckOutputsAreNoInputs(options, script, 1, volumeCount);
