@@ -217,7 +217,7 @@ int RunMkSetup(const std::vector<std::string>& arguments, std::ostream& out, std
     // The messages that the setup can show: with --volume-size, whether it
     // may ask for a disk is known only once the data is packed (without it
     // BuildSetupImage checked them before packing).
-    CheckShownMessages(script, volumeCount > 1);
+    if (options.volumeSize) CheckShownMessages(script, volumeCount > 1);
     // The setup file itself was checked before the build.
     CheckOutputsAreNoInputs(options, script, 1, volumeCount);
     std::vector<fs::path> paths = WriteSetupFiles(options.files[2], image, options.volumeSize);
