@@ -119,7 +119,7 @@ int CreatePrivateFolder(const char* path) {
   // its name tried again.
   descriptor.Control = SE_DACL_PRESENT | SE_DACL_PROTECTED;
   if (CreateDirectoryA(path, &attributes)) return 1;
-  if (GetLastError() == ERROR_ALREADY_EXISTS || LOBYTE(GetVersion()) >= 5) return 0;
+  if (GetLastError() == ERROR_ALREADY_EXISTS || SystemMajorVersion >= 5) return 0;
   descriptor.Control = SE_DACL_PRESENT;
   return CreateDirectoryA(path, &attributes) ? 1 : 0;
 }

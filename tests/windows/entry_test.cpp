@@ -697,8 +697,15 @@ BOOL WINAPI RemovingCreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES attribut
   return made;
 }
 
-// GetVersion as NT 4.0 answers it: 4.0, build 1381, the NT family.
-DWORD WINAPI Nt4GetVersion() { return 0x05650004; }
+// GetVersionExA as NT 4.0 answers it: 4.0, build 1381, the NT family.
+BOOL WINAPI Nt4GetVersionExA(OSVERSIONINFOA* version) {
+  version->dwMajorVersion = 4;
+  version->dwMinorVersion = 0;
+  version->dwBuildNumber = 1381;
+  version->dwPlatformId = VER_PLATFORM_WIN32_NT;
+  version->szCSDVersion[0] = '\0';
+  return TRUE;
+}
 
 struct MarkCase {
   const char* what;
@@ -721,11 +728,11 @@ TEST(EntryCommands, PrivateFolderIsNeverMadeWithoutItsMark) {
     ScratchDir scratch;
     const std::string folder = scratch / "taken";
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-    std::unique_ptr<ScopedImportPatch> version;
     if (c.nt4) {
-      version.reset(new ScopedImportPatch("kernel32.dll", "GetVersion",
-                                          reinterpret_cast<void*>(&Nt4GetVersion)));
-      ASSERT_TRUE(version->Active());
+      ScopedImportPatch version("kernel32.dll", "GetVersionExA",
+                                reinterpret_cast<void*>(&Nt4GetVersionExA));
+      ASSERT_TRUE(version.Active());
+      DetectNtFamily();
     }
     ScopedImportPatch patch("kernel32.dll", "CreateDirectoryA",
                             reinterpret_cast<void*>(&RemovingCreateDirectoryA));
@@ -746,6 +753,7 @@ TEST(EntryCommands, PrivateFolderIsNeverMadeWithoutItsMark) {
           << "the folder was made without its mark";
       EXPECT_EQ(1u, Handed.size()) << "the name was tried again";
     }
+    DetectNtFamily();
   }
 }
 

@@ -60,6 +60,33 @@ std::optional<uint64_t> ParseSize(std::string text) {
   return *value * unit;
 }
 
+// Whether the argument is the option, as "--name" or "--name=VALUE".
+bool IsOption(const std::string& argument, const std::string& name) {
+  return argument == name || argument.compare(0, name.size() + 1, name + "=") == 0;
+}
+
+// The value of the option at arguments[*i], after its '=' or as the next
+// argument (*i then moves on to it). False with *error when there is none,
+// or when the option was given before (earlier: its value then).
+bool TakeValue(const std::vector<std::string>& arguments, std::size_t* i, const std::string& name,
+               const char* what, bool given, const std::string& earlier, std::string* value,
+               std::string* error) {
+  const std::string& a = arguments[*i];
+  if (a.size() > name.size()) {
+    *value = a.substr(name.size() + 1);
+  } else if (*i + 1 < arguments.size()) {
+    *value = arguments[++*i];
+  } else {
+    *error = name + " needs " + what;
+    return false;
+  }
+  if (given) {
+    *error = name + " is given twice ('" + earlier + "' and '" + *value + "'); give it once";
+    return false;
+  }
+  return true;
+}
+
 // False with *error set on a bad command line.
 bool ParseOptions(const std::vector<std::string>& arguments, Options* options, std::string* error) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -68,42 +95,22 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, s
       options->help = true;
     } else if (a == "--quiet" || a == "-q") {
       options->quiet = true;
-    } else if (a == "--volume-size" || a.compare(0, 14, "--volume-size=") == 0) {
+    } else if (IsOption(a, "--volume-size")) {
       std::string value;
-      if (a.size() > 13) {
-        value = a.substr(14);
-      } else if (i + 1 < arguments.size()) {
-        value = arguments[++i];
-      } else {
-        *error = "--volume-size needs a number of bytes";
+      if (!TakeValue(arguments, &i, "--volume-size", "a number of bytes",
+                     options->volumeSize.has_value(), options->volumeSizeText, &value, error))
         return false;
-      }
-      if (options->volumeSize) {
-        *error = "--volume-size is given twice ('" + options->volumeSizeText + "' and '" + value +
-                 "'); give it once";
-        return false;
-      }
       options->volumeSize = ParseSize(value);
       options->volumeSizeText = value;
       if (!options->volumeSize) {
         *error = "bad volume size '" + value + "'";
         return false;
       }
-    } else if (a == "--jobs" || a.compare(0, 7, "--jobs=") == 0) {
+    } else if (IsOption(a, "--jobs")) {
       std::string value;
-      if (a.size() > 6) {
-        value = a.substr(7);
-      } else if (i + 1 < arguments.size()) {
-        value = arguments[++i];
-      } else {
-        *error = "--jobs needs a number of threads";
+      if (!TakeValue(arguments, &i, "--jobs", "a number of threads", options->jobs.has_value(),
+                     options->jobsText, &value, error))
         return false;
-      }
-      if (options->jobs) {
-        *error = "--jobs is given twice ('" + options->jobsText + "' and '" + value +
-                 "'); give it once";
-        return false;
-      }
       std::optional<uint64_t> jobs = ParseUnsigned(value, MaxJobs);
       if (!jobs || *jobs == 0) {
         *error = "bad number of jobs '" + value + "' (expected 1 to " + std::to_string(MaxJobs) + ")";

@@ -4,11 +4,7 @@
 #include "mksetup/build_progress.h"
 
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <sstream>
 
@@ -75,37 +71,6 @@ class ToolOutputTest : public ::testing::Test {
     for (std::string name : {script, std::string("program.exe"), std::string("out.exe")})
       args.push_back((dir / name).string());
     return args;
-  }
-
-  // Runs the tool with its standard streams on a new pseudo-terminal;
-  // what the terminal received.
-  std::string RunOnTerminal(const std::vector<std::string>& args, int* exitCode) const {
-    int terminal = -1;
-    pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
-    if (child == 0) {
-      std::vector<char*> argv{const_cast<char*>(MKSETUP_PROGRAM)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(MKSETUP_PROGRAM, argv.data());
-      _exit(127);
-    }
-    if (child < 0) {
-      ADD_FAILURE() << "forkpty failed";
-      return "";
-    }
-    std::string output;
-    char buffer[4096];
-    for (;;) {
-      ssize_t n = read(terminal, buffer, sizeof buffer);
-      if (n > 0) output.append(buffer, std::size_t(n));
-      else if (n < 0 && errno == EINTR) continue;
-      else break;  // EIO once the tool has exited
-    }
-    close(terminal);
-    int status = 0;
-    waitpid(child, &status, 0);
-    *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
   }
 
   ScratchDir dir;

@@ -4,13 +4,11 @@
 // cannot be written whole, and the progress line moving within a file.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <regex>
 
@@ -215,17 +213,10 @@ int RunWithFileSizeLimit(const std::vector<std::string>& args, rlim_t limit, std
     signal(SIGXFSZ, SIG_IGN);
     struct rlimit rl = {limit, limit};
     if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(MKSETUP_PROGRAM)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(MKSETUP_PROGRAM, argv.data());
-    _exit(127);
+    ExecTool(args);
   }
   close(pipeEnds[1]);
-  err->clear();
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) err->append(buffer, std::size_t(got));
+  *err = ReadUntilEnd(pipeEnds[0]);
   close(pipeEnds[0]);
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
@@ -269,29 +260,9 @@ TEST_F(StreamingBuildTest, AnOutputThatCannotBeWrittenWholeLeavesNothingBehind) 
 TEST_F(StreamingBuildTest, TheProgressLineMovesWithinAFile) {
   dir.Write("files/big.bin", NoiseBytes(24 << 20, 8));
   dir.Write("setup.ini", Completed("[File:big]\nSource=files/big.bin\n"));
-  int terminal = -1;
-  std::vector<std::string> args = Arguments({});
-  pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
-  if (child == 0) {
-    std::vector<char*> argv{const_cast<char*>(MKSETUP_PROGRAM)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(MKSETUP_PROGRAM, argv.data());
-    _exit(127);
-  }
-  ASSERT_GT(child, 0);
-  std::string seen;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = read(terminal, buffer, sizeof buffer);
-    if (n > 0) seen.append(buffer, std::size_t(n));
-    else if (n < 0 && errno == EINTR) continue;
-    else break;
-  }
-  close(terminal);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+  int code = -1;
+  std::string seen = RunOnTerminal(Arguments({}), &code);
+  EXPECT_EQ(0, code) << seen;
   std::regex partial("\rmksetup: 0/1 files, ([0-9.]+) of 24\\.0 MB");
   bool within = false;
   for (auto it = std::sregex_iterator(seen.begin(), seen.end(), partial); it != std::sregex_iterator(); ++it) {

@@ -4,10 +4,12 @@
 #include "mksetup/command_line.h"
 
 #include <grp.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -358,15 +360,44 @@ int RunToolUnprivileged(const std::vector<std::string>& arguments, std::string* 
     _exit(code);
   }
   close(pipeEnds[1]);
-  std::string errors;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) errors.append(buffer, std::size_t(got));
+  std::string errors = ReadUntilEnd(pipeEnds[0]);
   close(pipeEnds[0]);
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   if (err != nullptr) *err = errors;
   return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
+void ExecTool(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(MKSETUP_PROGRAM)};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(MKSETUP_PROGRAM, argv.data());
+  _exit(127);
+}
+
+std::string ReadUntilEnd(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) text.append(buffer, std::size_t(n));
+    else if (n < 0 && errno == EINTR) continue;
+    else return text;  // the end, or EIO once a terminal's other side has closed
+  }
+}
+
+std::string RunOnTerminal(const std::vector<std::string>& arguments, int* exitCode) {
+  *exitCode = -1;
+  int terminal = -1;
+  pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child == 0) ExecTool(arguments);
+  if (child < 0) return "";
+  std::string output = ReadUntilEnd(terminal);
+  close(terminal);
+  int status = 0;
+  if (waitpid(child, &status, 0) == child && WIFEXITED(status)) *exitCode = WEXITSTATUS(status);
+  return output;
 }
 
 int BuildInDir(const ScratchDir& dir, const std::string& script, std::string* err) {

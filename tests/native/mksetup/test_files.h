@@ -138,6 +138,19 @@ int RunTool(const std::vector<std::string>& arguments, std::string* err = nullpt
 // becomes the user nobody (65534). -1 when the child cannot give up root.
 int RunToolUnprivileged(const std::vector<std::string>& arguments, std::string* err = nullptr);
 
+// In a child process: runs the built tool (MKSETUP_PROGRAM) with the
+// arguments in its place; never returns.
+[[noreturn]] void ExecTool(const std::vector<std::string>& arguments);
+
+// Everything that can be read from fd until its end (or, for a terminal
+// whose other side has closed, until the read fails).
+std::string ReadUntilEnd(int fd);
+
+// Runs the built tool with its standard streams on a new pseudo-terminal;
+// what the terminal received, and its exit code in *exitCode (-1 when it
+// did not exit).
+std::string RunOnTerminal(const std::vector<std::string>& arguments, int* exitCode);
+
 // Writes the script as setup.ini in dir and builds setup.exe there from
 // dir's program.exe with RunTool.
 int BuildInDir(const ScratchDir& dir, const std::string& script, std::string* err = nullptr);
